@@ -1,0 +1,405 @@
+// The window, its GL context, the message queue and the small desktop services on SDL2.
+//
+// Sections:
+//   auto answers     DEMO_AUTO_ANSWER for runs nobody watches
+//   message boxes
+//   key codes        SDL keys to the desktop's virtual-key codes
+//   message queue    SDL events translated into window messages
+//   window, context  creation and tear-down steps
+//   framebuffer      the show's own picture and its presentation
+//   small services   title, cursor, clock
+
+#include "platform/platform.h"
+
+#include "platform/gl.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// ---- state -------------------------------------------------------------------
+
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool displayModeFound = false;
+SDL_DisplayMode fullscreenMode;
+int showWidth = 0;
+int showHeight = 0;
+
+// Messages posted by the show itself (the quit message); small and fixed.
+constexpr int kPostedCapacity = 8;
+Message posted[kPostedCapacity];
+int postedCount = 0;
+
+// ---- auto answers ---------------------------------------------------------------
+
+enum class AutoAnswer { None, Yes, No };
+
+AutoAnswer autoAnswer() {
+    const char* value = std::getenv("DEMO_AUTO_ANSWER");
+    if (!value) return AutoAnswer::None;
+    if (std::strcmp(value, "yes") == 0) return AutoAnswer::Yes;
+    if (std::strcmp(value, "no") == 0) return AutoAnswer::No;
+    return AutoAnswer::None;
+}
+
+}  // namespace
+
+// ---- message boxes ---------------------------------------------------------------
+
+BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons) {
+    // One line on stderr, so a run without a screen still says what happened.
+    std::fprintf(stderr, "%s: ", caption);
+    for (const char* c = text; *c; ++c) std::fputc(*c == '\n' ? ' ' : *c, stderr);
+    std::fputc('\n', stderr);
+
+    const AutoAnswer answer = autoAnswer();
+    if (answer != AutoAnswer::None) {
+        if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+        return answer == AutoAnswer::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    }
+
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if (icon == BoxIcon::Exclamation) flags = SDL_MESSAGEBOX_WARNING;
+    if (icon == BoxIcon::Stop) flags = SDL_MESSAGEBOX_ERROR;
+
+    const SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+    const SDL_MessageBoxButtonData yesNoButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+    SDL_MessageBoxData data = {};
+    data.flags = flags;
+    data.window = nullptr;
+    data.title = caption;
+    data.message = text;
+    if (buttons == BoxButtons::Ok) {
+        data.numbuttons = 1;
+        data.buttons = okButton;
+    } else {
+        data.numbuttons = 2;
+        data.buttons = yesNoButtons;
+    }
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        // Nobody can be asked: decline, the cautious answer.
+        return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    }
+    if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    return pressed == 1 ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+// ---- key codes ---------------------------------------------------------------------
+
+namespace {
+
+struct KeyRow {
+    SDL_Keycode sdl;
+    int virtualKey;
+};
+
+// Keys whose virtual-key code is not simply their ASCII upper-case letter or digit.
+constexpr KeyRow kKeyTable[] = {
+    {SDLK_BACKSPACE, 8},   {SDLK_TAB, 9},        {SDLK_RETURN, 13},    {SDLK_KP_ENTER, 13},
+    {SDLK_LSHIFT, 16},     {SDLK_RSHIFT, 16},    {SDLK_LCTRL, 17},     {SDLK_RCTRL, 17},
+    {SDLK_LALT, 18},       {SDLK_RALT, 18},      {SDLK_PAUSE, 19},     {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, 27},     {SDLK_SPACE, 32},     {SDLK_PAGEUP, 33},    {SDLK_PAGEDOWN, 34},
+    {SDLK_END, 35},        {SDLK_HOME, 36},      {SDLK_LEFT, 37},      {SDLK_UP, 38},
+    {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},      {SDLK_PRINTSCREEN, 44}, {SDLK_INSERT, 45},
+    {SDLK_DELETE, 46},     {SDLK_KP_0, 96},      {SDLK_KP_1, 97},      {SDLK_KP_2, 98},
+    {SDLK_KP_3, 99},       {SDLK_KP_4, 100},     {SDLK_KP_5, 101},     {SDLK_KP_6, 102},
+    {SDLK_KP_7, 103},      {SDLK_KP_8, 104},     {SDLK_KP_9, 105},     {SDLK_KP_MULTIPLY, 106},
+    {SDLK_KP_PLUS, 107},   {SDLK_KP_MINUS, 109}, {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},
+    {SDLK_F1, 112},        {SDLK_F2, 113},       {SDLK_F3, 114},       {SDLK_F4, 115},
+    {SDLK_F5, 116},        {SDLK_F6, 117},       {SDLK_F7, 118},       {SDLK_F8, 119},
+    {SDLK_F9, 120},        {SDLK_F10, 121},      {SDLK_F11, 122},      {SDLK_F12, 123},
+    {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145},
+};
+
+}  // namespace
+
+int virtualKeyFromSdl(int sdlKeycode) {
+    if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
+    if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
+    for (const KeyRow& row : kKeyTable) {
+        if (row.sdl == sdlKeycode) return row.virtualKey;
+    }
+    return 0;
+}
+
+// ---- message queue ---------------------------------------------------------------
+
+void postQuitMessage(int exitCode) {
+    if (postedCount < kPostedCapacity) {
+        posted[postedCount++] = Message{MessageType::Quit, static_cast<std::uintptr_t>(exitCode), 0};
+    }
+}
+
+namespace {
+
+std::uintptr_t activateParam(bool minimised) {
+    // High word: minimised state, as the desktop reports it.
+    return minimised ? (std::uintptr_t{1} << 16) : 0;
+}
+
+bool windowMinimised() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+// Translates one SDL event; false for events the show has no message for.
+bool translate(const SDL_Event& event, Message* out) {
+    switch (event.type) {
+        case SDL_QUIT:
+            *out = Message{MessageType::Close, 0, 0};
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int vk = virtualKeyFromSdl(event.key.keysym.sym);
+            if (vk == 0) return false;
+            *out = Message{event.type == SDL_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp,
+                           static_cast<std::uintptr_t>(vk), 0};
+            return true;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    *out = Message{MessageType::Close, 0, 0};
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    *out = Message{MessageType::Activate, activateParam(true), 0};
+                    return true;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    *out = Message{MessageType::Activate, activateParam(false), 0};
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    *out = Message{MessageType::Activate, activateParam(windowMinimised()), 0};
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The show always renders at its own resolution; the blit does the rest.
+                    *out = Message{MessageType::Size, 0,
+                                   static_cast<std::intptr_t>((showWidth & 0xFFFF) | ((showHeight & 0xFFFF) << 16))};
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool peekMessage(Message* out) {
+    if (postedCount > 0) {
+        *out = posted[0];
+        for (int i = 1; i < postedCount; ++i) posted[i - 1] = posted[i];
+        --postedCount;
+        return true;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (translate(event, out)) return true;
+    }
+    return false;
+}
+
+// ---- window, context ----------------------------------------------------------------
+
+bool registerWindowClass() {
+    SDL_SetMainReady();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The screen saver and monitor power-down must not interrupt the show.
+    SDL_DisableScreenSaver();
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    return true;
+}
+
+bool changeDisplayMode(int width, int height, int bits) {
+    displayModeFound = false;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        // A 32-bit request is served by 24-bit colour modes as well (padding byte).
+        const int modeBits = SDL_BITSPERPIXEL(mode.format);
+        const bool bitsOk = bits >= 24 ? modeBits >= 24 : modeBits == bits;
+        if (mode.w == width && mode.h == height && bitsOk) {
+            fullscreenMode = mode;
+            displayModeFound = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void restoreDisplayMode() {
+    if (window) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool createWindow(const char* title, int width, int height, bool fullscreen) {
+    showWidth = width;
+    showHeight = height;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    if (!window) return false;
+    if (fullscreen && displayModeFound) SDL_SetWindowDisplayMode(window, &fullscreenMode);
+    return true;
+}
+
+bool getDeviceContext() {
+    // SDL draws through the window itself; there is no separate handle to fail.
+    return window != nullptr;
+}
+
+bool choosePixelFormat() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+}
+
+bool createRenderingContext() {
+    context = SDL_GL_CreateContext(window);
+    return context != nullptr;
+}
+
+namespace {
+bool setUpShowFramebuffer();
+}
+
+bool makeRenderingContextCurrent() {
+    if (SDL_GL_MakeCurrent(window, context) != 0) return false;
+    SDL_GL_SetSwapInterval(1);  // follow the display's refresh where the system allows
+    return setUpShowFramebuffer();
+}
+
+void showWindow() {
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
+}
+
+void showCursor(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool releaseRenderingContext() {
+    return SDL_GL_MakeCurrent(window, nullptr) == 0;
+}
+
+bool deleteRenderingContext() {
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+    return true;
+}
+
+bool hasRenderingContext() { return context != nullptr; }
+bool hasWindow() { return window != nullptr; }
+
+bool destroyPlatformWindow() {
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    return true;
+}
+
+// ---- framebuffer ------------------------------------------------------------------
+
+namespace {
+
+GLuint showFramebuffer = 0;
+GLuint showColour = 0;
+GLuint showDepth = 0;
+
+bool setUpShowFramebuffer() {
+    if (showFramebuffer != 0) {
+        glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+        return true;
+    }
+    if (!glext::framebuffersAvailable()) return false;
+    glext::genFramebuffers(1, &showFramebuffer);
+    glext::genRenderbuffers(1, &showColour);
+    glext::genRenderbuffers(1, &showDepth);
+    glext::bindRenderbuffer(GL_RENDERBUFFER, showColour);
+    // No alpha channel, like the window it stands for: destination alpha reads as 1.
+    glext::renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, showWidth, showHeight);
+    glext::bindRenderbuffer(GL_RENDERBUFFER, showDepth);
+    glext::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, showWidth, showHeight);
+    glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+    glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, showColour);
+    glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, showDepth);
+    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+}  // namespace
+
+void presentFrame() {
+    if (!window || !context) return;
+    // The blit needs the window's context; a scene may have left another one current.
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    if (previousContext != context) SDL_GL_MakeCurrent(window, context);
+
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    // Largest 4:3 rectangle that fits, centred; the rest stays black.
+    int width = drawableWidth;
+    int height = drawableWidth * showHeight / showWidth;
+    if (height > drawableHeight) {
+        height = drawableHeight;
+        width = drawableHeight * showWidth / showHeight;
+    }
+    const int x = (drawableWidth - width) / 2;
+    const int y = (drawableHeight - height) / 2;
+
+    glext::bindFramebuffer(GL_READ_FRAMEBUFFER, showFramebuffer);
+    glext::bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The show's own GL state must come out of this untouched.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (width != drawableWidth || height != drawableHeight) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool sameSize = width == showWidth && height == showHeight;
+    glext::blitFramebuffer(0, 0, showWidth, showHeight, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                           sameSize ? GL_NEAREST : GL_LINEAR);
+    glPopAttrib();
+    SDL_GL_SwapWindow(window);
+    glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+
+    if (previousContext != context) SDL_GL_MakeCurrent(previousWindow, previousContext);
+}
+
+// ---- small services ----------------------------------------------------------------
+
+void setWindowTitle(const char* title) {
+    if (window) SDL_SetWindowTitle(window, title);
+}
+
+void getCursorPos(int* x, int* y) {
+    *x = 0;
+    *y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(x, y);
+}
+
+double readClock() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace platform

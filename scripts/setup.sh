@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Shared set-up of ./run.sh and ./test.sh: installs the Debian packages that are
+# missing, configures and builds into build/, and makes the data pack in
+# build/data (again only when the generator changed).
+#
+#   scripts/setup.sh run     packages to build and play the show
+#   scripts/setup.sh test    also those the tests need
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+
+run_packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev libimgui-dev libvorbis-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libjpeg62-turbo-dev libpng-dev libstb-dev fonts-dejavu-core
+  xvfb xauth
+)
+test_packages=(
+  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev clang
+)
+
+packages=("${run_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "These Debian packages are missing and this user cannot install them (not root, no sudo):" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them with: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+     ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    echo "Could not install: ${missing[*]} (see apt-get's message above)" >&2
+    exit 1
+  fi
+fi
+
+testing=OFF
+[ "$mode" = test ] && testing=ON
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
+cmake --build build -j "$jobs"
+
+mkdir -p build/data
+if [ -x build/datagen ]; then
+  stamp=build/data/.generated
+  if [ ! -f "$stamp" ] || [ build/datagen -nt "$stamp" ]; then
+    echo "Making the data pack in build/data"
+    build/datagen build/data
+    touch "$stamp"
+  fi
+fi

@@ -1,0 +1,12 @@
+// The load sequence, run once inside window creation with the window's context
+// current: scenes, music, clock, timeline.
+#pragma once
+
+constexpr const char* kSoundtrackFile = "meshes/Brennic-Tidewater.ogg";
+
+void loadDemo();
+
+// Initialises the sound module and, when the whole show runs with music, starts
+// the soundtrack. Ends the process (status 1, one line on stderr) only when no
+// sound output at all can be had.
+void startMusic();

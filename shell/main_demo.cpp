@@ -1,0 +1,8 @@
+// `demo`: asks for the screen size and the music in the start-up dialog, then plays.
+
+#include "shell/window.h"
+
+int main() {
+    if (!runSetupDialog()) return 0;
+    return runShow();
+}

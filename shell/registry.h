@@ -1,0 +1,24 @@
+// The scene registry: which scene object sits at each index, how each is made,
+// and the dispatch that renders the active ones every frame.
+//
+// sceneSelector = -1 plays the timeline; 0..10 creates and renders that scene
+// alone, every frame, with the unscaled frame delta. A scene that has no factory
+// (not written yet) stays empty and is skipped.
+#pragma once
+
+#include "shell/scene.h"
+#include "shell/timeline.h"
+
+using SceneFactory = Scene* (*)();
+
+extern SceneFactory sceneFactories[kSceneCount];
+extern Scene* scenes[kSceneCount];
+extern int sceneSelector;
+
+extern OffscreenTarget* offscreenTarget;
+extern AssetBank* assetBank;
+
+// Creates, loads and finishes loading every scene the selector asks for, in index order.
+void createScenes();
+
+void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info);

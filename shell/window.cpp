@@ -1,0 +1,239 @@
+// The outer shell.
+//
+// Sections:
+//   state
+//   start-up dialog   setupDialogProc and the dialog's table
+//   viewport, GL defaults
+//   createWindow / destroyWindow
+//   window procedure
+//   main loop
+
+#include "shell/window.h"
+
+#include "platform/dialog.h"
+#include "platform/gl.h"
+#include "resources/setup_dialog.h"
+#include "shell/frame.h"
+#include "shell/load.h"
+
+#include <cstdlib>
+
+// ---- state ----------------------------------------------------------------------
+
+bool active = true;
+bool fullscreen = true;
+bool musicEnabled = true;
+bool highResolution = false;
+bool keys[256] = {};
+
+namespace {
+
+constexpr const char* kQuestionCaption = "Kestro GL";
+constexpr const char* kErrorCaption = "ERROR";
+constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
+
+void errorBox(const char* text) {
+    platform::messageBox(text, kErrorCaption, platform::BoxIcon::Exclamation, platform::BoxButtons::Ok);
+}
+
+void shutdownBox(const char* text) {
+    platform::messageBox(text, kShutdownCaption, platform::BoxIcon::Information, platform::BoxButtons::Ok);
+}
+
+// ---- start-up dialog ---------------------------------------------------------------
+
+std::intptr_t setupDialogProc(platform::Dialog* dialog, unsigned message, std::uintptr_t wParam, std::intptr_t) {
+    using namespace resources;
+    if (message == platform::kInitDialogMessage) {
+        platform::checkRadioButton(dialog, kIdMusicOn, kIdMusicOff, kIdMusicOn);
+        platform::checkRadioButton(dialog, kId800x600, kId640x480, kId640x480);
+        return 0;
+    }
+    if (message != platform::kCommandMessage) return 0;
+    if (wParam == static_cast<std::uintptr_t>(kIdOk)) {
+        highResolution = !platform::isDlgButtonChecked(dialog, kId640x480);
+        musicEnabled = platform::isDlgButtonChecked(dialog, kIdMusicOn);
+        platform::endDialog(dialog, 1);
+        return 1;
+    }
+    if (wParam == static_cast<std::uintptr_t>(kIdCancel)) {
+        platform::endDialog(dialog, 0);
+        std::exit(0);
+    }
+    return 0;
+}
+
+platform::DialogItemKind itemKind(resources::ControlKind kind) {
+    switch (kind) {
+        case resources::ControlKind::GroupBox: return platform::DialogItemKind::GroupBox;
+        case resources::ControlKind::AutoRadioButton: return platform::DialogItemKind::RadioButton;
+        case resources::ControlKind::DefPushButton: return platform::DialogItemKind::DefaultButton;
+        case resources::ControlKind::PushButton: return platform::DialogItemKind::Button;
+    }
+    return platform::DialogItemKind::Button;
+}
+
+}  // namespace
+
+bool runSetupDialog() {
+    platform::DialogItem items[resources::kSetupDialogControlCount];
+    for (int i = 0; i < resources::kSetupDialogControlCount; ++i) {
+        const resources::DialogControl& control = resources::kSetupDialog[i];
+        items[i] = platform::DialogItem{itemKind(control.kind), control.id, control.text, control.x, control.y,
+                                        control.width, control.height, control.radioGroup};
+    }
+    return platform::dialogBox(items, resources::kSetupDialogControlCount, kQuestionCaption, setupDialogProc) == 1;
+}
+
+// ---- viewport, GL defaults -----------------------------------------------------------
+
+void resizeViewport(int width, int height) {
+    if (height == 0) height = 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool initGraphics() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    loadDemo();
+    return true;
+}
+
+// ---- createWindow / destroyWindow -------------------------------------------------------
+
+bool createWindow(const char* title, int width, int height, int bits, bool fullscreenRequest) {
+    fullscreen = fullscreenRequest;
+
+    if (!platform::registerWindowClass()) {
+        errorBox("Failed To Register The Window Class.");
+        return false;
+    }
+
+    if (fullscreen && !platform::changeDisplayMode(width, height, bits)) {
+        const platform::BoxAnswer answer = platform::messageBox(
+            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+            kQuestionCaption, platform::BoxIcon::Exclamation, platform::BoxButtons::YesNo);
+        if (answer == platform::BoxAnswer::Yes) {
+            fullscreen = false;
+        } else {
+            platform::messageBox("Program Will Now Close.", kErrorCaption, platform::BoxIcon::Stop,
+                                 platform::BoxButtons::Ok);
+            return false;
+        }
+    }
+
+    if (fullscreen) platform::showCursor(false);
+
+    if (!platform::createWindow(title, width, height, fullscreen)) {
+        destroyWindow();
+        errorBox("Window Creation Error.");
+        return false;
+    }
+    if (!platform::getDeviceContext()) {
+        destroyWindow();
+        errorBox("Can't Create A GL Device Context.");
+        return false;
+    }
+    if (!platform::choosePixelFormat()) {
+        destroyWindow();
+        errorBox("Can't Find A Suitable PixelFormat.");
+        return false;
+    }
+    if (!platform::createRenderingContext()) {
+        destroyWindow();
+        errorBox("Can't Create A GL Rendering Context.");
+        return false;
+    }
+    if (!platform::makeRenderingContextCurrent()) {
+        destroyWindow();
+        errorBox("Can't Activate The GL Rendering Context.");
+        return false;
+    }
+
+    platform::showWindow();
+    resizeViewport(width, height);
+    if (!initGraphics()) {
+        destroyWindow();
+        errorBox("Initialization Failed.");
+        return false;
+    }
+    return true;
+}
+
+void destroyWindow() {
+    if (fullscreen) {
+        platform::restoreDisplayMode();
+        platform::showCursor(true);
+    }
+    if (platform::hasRenderingContext()) {
+        if (!platform::releaseRenderingContext()) shutdownBox("Release Of DC And RC Failed.");
+        if (!platform::deleteRenderingContext()) shutdownBox("Release Rendering Context Failed.");
+    }
+    if (platform::hasWindow() && !platform::destroyPlatformWindow()) shutdownBox("Could Not Release hWnd.");
+}
+
+// ---- window procedure ------------------------------------------------------------------
+
+std::intptr_t windowProc(const platform::Message& message) {
+    switch (message.type) {
+        case platform::MessageType::Activate:
+            active = ((message.wParam >> 16) & 0xFFFF) == 0;
+            return 0;
+        case platform::MessageType::Close:
+            platform::postQuitMessage(0);
+            return 0;
+        case platform::MessageType::KeyDown:
+            keys[message.wParam & 0xFF] = true;
+            return 0;
+        case platform::MessageType::KeyUp:
+            keys[message.wParam & 0xFF] = false;
+            return 0;
+        case platform::MessageType::Size:
+            resizeViewport(static_cast<int>(message.lParam & 0xFFFF), static_cast<int>((message.lParam >> 16) & 0xFFFF));
+            return 0;
+        case platform::MessageType::Quit:
+            return 0;
+    }
+    return 0;
+}
+
+// ---- main loop ---------------------------------------------------------------------------
+
+int runShow() {
+    const int width = highResolution ? 800 : 640;
+    const int height = highResolution ? 600 : 480;
+    if (!createWindow("...", width, height, 32, fullscreen)) return 1;
+
+    int exitCode = 0;
+    bool done = false;
+    while (!done) {
+        platform::Message message;
+        if (platform::peekMessage(&message)) {
+            if (message.type == platform::MessageType::Quit) {
+                exitCode = static_cast<int>(message.wParam);
+                break;
+            }
+            windowProc(message);
+            continue;
+        }
+        // The Escape test comes after the frame step, so a pending Escape still
+        // renders one last frame, which is then not presented.
+        if ((active && !frameStep()) || keys[kEscapeKey]) {
+            done = true;
+        } else {
+            platform::presentFrame();
+        }
+    }
+
+    destroyWindow();
+    return exitCode;
+}

@@ -1,0 +1,32 @@
+// The outer shell: the start-up dialog, the one window with its GL context, the
+// window procedure and the main loop.
+//
+// Exit status: 0 when the show ends (at its end, on Escape, or by the close box)
+// and when Quit is chosen in the dialog; 1 when the window or its GL context
+// cannot be made (the message box says which step failed).
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+extern bool active;
+extern bool fullscreen;
+extern bool musicEnabled;
+extern bool highResolution;
+extern bool keys[256];
+
+constexpr int kEscapeKey = 27;
+
+bool createWindow(const char* title, int width, int height, int bits, bool fullscreenRequest);
+void destroyWindow();
+void resizeViewport(int width, int height);
+bool initGraphics();
+std::intptr_t windowProc(const platform::Message& message);
+
+// The start-up dialog; true when Run was chosen (Quit ends the process).
+bool runSetupDialog();
+
+// Creates the window at the chosen size, runs the main loop, tears down; returns
+// the exit status.
+int runShow();

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The two deliverables on an X display, driven the way a person would: the title
+# turns into the statistics line, Escape and the close box end the show, the
+# dialog's Run and Quit work, and failures say so with a non-zero status.
+set -u
+fixed=$1
+demo=$2
+xdriver=$3
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no X display: skipped (./test.sh runs this under Xvfb)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+# Nobody answers message boxes here: questions get "yes" and nothing is shown.
+export DEMO_AUTO_ANSWER=yes
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for process $1 (a child of this shell); sets $status to its
+# exit status, 124 on time-out.
+wait_exit() {
+  local pid=$1 limit=$(( $2 * 10 ))
+  for _ in $(seq 1 "$limit"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  status=124
+}
+
+stats='^X: .{17}Y: .{17}Time:.{15}Fps:.{16}Aux:'
+
+# ---- demo-fixed: statistics title, 800x600, Escape ends it with status 0
+"$fixed" 2>fixed.err &
+pid=$!
+if line=$("$xdriver" find "Time:" 60); then
+  read -r id size title <<<"$line"
+  [[ "$title" =~ $stats ]] || fail "title is not the statistics line: '$title'"
+  [ "$size" = 800x600 ] || fail "demo-fixed window is $size, not 800x600"
+  time1=$(sed -E 's/.*Time:([0-9.e+-]+).*/\1/' <<<"$title")
+  sleep 1.5
+  line2=$("$xdriver" find "Time:" 5)
+  time2=$(sed -E 's/.*Time:([0-9.e+-]+).*/\1/' <<<"${line2#* * }")
+  awk -v a="$time1" -v b="$time2" 'BEGIN { exit !(b > a) }' || fail "demo time does not advance ($time1 -> $time2)"
+  "$xdriver" key "$id" Escape
+  wait_exit "$pid" 20
+  [ "$status" = 0 ] || fail "Escape: exit status $status"
+else
+  fail "demo-fixed: no window with the statistics title"
+  kill "$pid" 2>/dev/null
+fi
+grep -q "Use Windowed Mode Instead?" fixed.err || fail "the fullscreen question was not reported on stderr"
+
+# ---- demo-fixed: the close box ends it with status 0
+"$fixed" 2>/dev/null &
+pid=$!
+if line=$("$xdriver" find "Time:" 60); then
+  "$xdriver" close "${line%% *}"
+  wait_exit "$pid" 20
+  [ "$status" = 0 ] || fail "close box: exit status $status"
+else
+  fail "demo-fixed (second run): no window"
+  kill "$pid" 2>/dev/null
+fi
+
+# ---- demo: Run with the dialog's defaults opens 640x480
+"$demo" 2>/dev/null &
+pid=$!
+if line=$("$xdriver" find "Time:" 60); then
+  read -r id size title <<<"$line"
+  [ "$size" = 640x480 ] || fail "demo with the default choice is $size, not 640x480"
+  "$xdriver" key "$id" Escape
+  wait_exit "$pid" 20
+  [ "$status" = 0 ] || fail "demo Escape: exit status $status"
+else
+  fail "demo: no show window after Run"
+  kill "$pid" 2>/dev/null
+fi
+
+# ---- demo: Quit in the dialog ends with status 0 and no window
+DEMO_AUTO_ANSWER=no "$demo" 2>/dev/null &
+pid=$!
+wait_exit "$pid" 30
+[ "$status" = 0 ] || fail "dialog Quit: exit status $status"
+
+# ---- refusing the windowed fallback ends the program with an error status
+DEMO_AUTO_ANSWER=no "$fixed" 2>refused.err &
+wait_exit $! 30
+[ "$status" = 1 ] || fail "refused fallback: exit status $status, not 1"
+grep -q "^ERROR: Program Will Now Close.$" refused.err || fail "refused fallback: no 'Program Will Now Close.' on stderr"
+
+# ---- no window system: the message box text on stderr and status 1
+SDL_VIDEODRIVER=no-such-driver "$fixed" 2>novideo.err &
+wait_exit $! 30
+[ "$status" = 1 ] || fail "no video: exit status $status, not 1"
+grep -q "^ERROR: Failed To Register The Window Class.$" novideo.err || fail "no video: message missing: $(cat novideo.err)"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures smoke check(s) failed"
+  exit 1
+fi
+echo "smoke checks passed"

@@ -1,0 +1,136 @@
+// Plays the user of a window on an X display, for the smoke tests.
+//
+//   xdriver find TEXT SECONDS     waits for a top-level window whose title holds TEXT;
+//                                 prints "ID WIDTHxHEIGHT TITLE" (exit 1 on time-out)
+//   xdriver key ID KEYSYM         focuses the window and presses and releases the key
+//   xdriver close ID              sends the close-box request (WM_DELETE_WINDOW)
+//   xdriver gone ID SECONDS       waits until the window no longer exists
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool windowExists = true;
+
+int ignoreErrors(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow) windowExists = false;
+    return 0;
+}
+
+std::string titleOf(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+Window findWindow(Display* display, Window parent, const char* text, int depth) {
+    Window root, parentOut, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        if (titleOf(display, children[i]).find(text) != std::string::npos) found = children[i];
+        if (!found && depth > 0) found = findWindow(display, children[i], text, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: xdriver find TEXT SECONDS | key ID KEYSYM | close ID | gone ID SECONDS\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "xdriver: no X display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreErrors);
+    const std::string command = argv[1];
+
+    if (command == "find" && argc == 4) {
+        const double seconds = std::atof(argv[3]);
+        for (int waited = 0; waited < seconds * 1000; waited += 100) {
+            const Window window = findWindow(display, DefaultRootWindow(display), argv[2], 2);
+            if (window) {
+                XWindowAttributes attributes;
+                XGetWindowAttributes(display, window, &attributes);
+                std::printf("%lu %dx%d %s\n", window, attributes.width, attributes.height,
+                            titleOf(display, window).c_str());
+                return 0;
+            }
+            sleepMs(100);
+        }
+        return 1;
+    }
+    const Window window = std::strtoul(argv[2], nullptr, 10);
+    if (command == "key" && argc == 4) {
+        const KeySym keysym = XStringToKeysym(argv[3]);
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        if (!code) return 2;
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, 20);
+        XSync(display, False);
+        return 0;
+    }
+    if (command == "close") {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XSync(display, False);
+        return 0;
+    }
+    if (command == "gone" && argc == 4) {
+        const double seconds = std::atof(argv[3]);
+        for (int waited = 0; waited < seconds * 1000; waited += 100) {
+            XWindowAttributes attributes;
+            windowExists = true;
+            XGetWindowAttributes(display, window, &attributes);
+            XSync(display, False);
+            if (!windowExists) return 0;
+            sleepMs(100);
+        }
+        return 1;
+    }
+    std::fprintf(stderr, "xdriver: bad command\n");
+    return 2;
+}
