@@ -26,10 +26,10 @@ struct Dialog {
 
 namespace {
 
-// Dialog units to pixels for the usual 8-point dialog font (4 x 8 units per
-// average character cell of 6 x 13 pixels).
-constexpr float kUnitX = 1.5f;
-constexpr float kUnitY = 1.625f;
+// Dialog units to pixels, sized for the dialog font's 7-pixel characters so the
+// radio buttons' texts fit beside their circles.
+constexpr float kUnitX = 2.0f;
+constexpr float kUnitY = 2.0f;
 
 int itemIndex(const Dialog* dialog, int id) {
     for (int i = 0; i < dialog->count; ++i) {

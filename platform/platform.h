@@ -65,6 +65,9 @@ bool destroyPlatformWindow();
 
 // Blits the show's framebuffer to the window and swaps (the desktop's SwapBuffers).
 void presentFrame();
+// The blit alone: the window's back buffer receives the letterboxed picture and
+// nothing is swapped. The show's framebuffer stays bound for drawing.
+void drawShowIntoWindow();
 
 // ---- small services ----------------------------------------------------------
 

@@ -346,13 +346,27 @@ bool setUpShowFramebuffer() {
 
 }  // namespace
 
-void presentFrame() {
-    if (!window || !context) return;
-    // The blit needs the window's context; a scene may have left another one current.
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    if (previousContext != context) SDL_GL_MakeCurrent(window, context);
+namespace {
 
+// Keeps the window's context current for the duration of a scope, whatever
+// context a scene left current, and restores that one afterwards.
+class WindowContextScope {
+public:
+    WindowContextScope() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {
+        if (context_ != context) SDL_GL_MakeCurrent(window, context);
+    }
+    ~WindowContextScope() {
+        if (context_ != context) SDL_GL_MakeCurrent(window_, context_);
+    }
+    WindowContextScope(const WindowContextScope&) = delete;
+    WindowContextScope& operator=(const WindowContextScope&) = delete;
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+
+void blitToBackBuffer() {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
@@ -380,10 +394,23 @@ void presentFrame() {
     glext::blitFramebuffer(0, 0, showWidth, showHeight, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
                            sameSize ? GL_NEAREST : GL_LINEAR);
     glPopAttrib();
+}
+
+}  // namespace
+
+void drawShowIntoWindow() {
+    if (!window || !context) return;
+    WindowContextScope scope;
+    blitToBackBuffer();
+    glext::bindFramebuffer(GL_DRAW_FRAMEBUFFER, showFramebuffer);
+}
+
+void presentFrame() {
+    if (!window || !context) return;
+    WindowContextScope scope;
+    blitToBackBuffer();
     SDL_GL_SwapWindow(window);
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
-
-    if (previousContext != context) SDL_GL_MakeCurrent(previousWindow, previousContext);
 }
 
 // ---- small services ----------------------------------------------------------------

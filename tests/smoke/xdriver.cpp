@@ -5,11 +5,13 @@
 //   xdriver key ID KEYSYM         focuses the window and presses and releases the key
 //   xdriver close ID              sends the close-box request (WM_DELETE_WINDOW)
 //   xdriver gone ID SECONDS       waits until the window no longer exists
+//   xdriver shot ID FILE.png      writes what the window shows as a PNG picture
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <png.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,27 @@ Window findWindow(Display* display, Window parent, const char* text, int depth) 
     }
     if (children) XFree(children);
     return found;
+}
+
+bool writePng(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
 }
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -118,6 +142,24 @@ int main(int argc, char** argv) {
         XSendEvent(display, window, False, NoEventMask, &event);
         XSync(display, False);
         return 0;
+    }
+    if (command == "shot" && argc == 4) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (!image) return 1;
+        std::vector<unsigned char> rgb(static_cast<std::size_t>(attributes.width) * attributes.height * 3);
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char* out = &rgb[(static_cast<std::size_t>(y) * attributes.width + x) * 3];
+                out[0] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
+                out[1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
+                out[2] = static_cast<unsigned char>(pixel & image->blue_mask);
+            }
+        }
+        XDestroyImage(image);
+        return writePng(argv[3], attributes.width, attributes.height, rgb) ? 0 : 1;
     }
     if (command == "gone" && argc == 4) {
         const double seconds = std::atof(argv[3]);
