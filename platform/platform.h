@@ -63,6 +63,43 @@ bool hasRenderingContext();
 bool hasWindow();
 bool destroyPlatformWindow();
 
+// ---- contexts ---------------------------------------------------------------------
+//
+// A device/context pair names a drawing surface and a GL context on it, as the
+// desktop's make-current call takes them. The offscreen surface is a second
+// context on the show's window that shares textures and display lists with the
+// window's context and has a framebuffer object of its own bound for good, so
+// making it current is all it takes to draw offscreen.
+
+using DeviceHandle = void*;
+using ContextHandle = void*;
+
+struct OffscreenSurface {
+    DeviceHandle device;
+    ContextHandle context;
+    void* surface;  // the framebuffer object, for identification only
+};
+
+DeviceHandle currentDevice();
+ContextHandle currentContext();
+bool makeCurrent(DeviceHandle device, ContextHandle context);
+// Creates the offscreen surface (colour RGBA8 and 24-bit depth) sharing with the
+// current context, which is current again afterwards. False when the driver
+// cannot share contexts or has no framebuffer objects.
+bool createOffscreenSurface(int width, int height, OffscreenSurface* out);
+
+// The window's context and the offscreen surface's, once created (else null).
+ContextHandle windowContext();
+ContextHandle offscreenContext();
+
+// ---- capture ------------------------------------------------------------------------
+
+// Before createWindow: keep the window hidden for good (capture renders without
+// showing anything; the show's framebuffer is read back instead of presented).
+void setWindowHidden(bool hidden);
+// Reads the show's framebuffer as RGB rows, bottom row first (width x height x 3).
+void readShowFramebuffer(unsigned char* rgb);
+
 // Blits the show's framebuffer to the window and swaps (the desktop's SwapBuffers).
 void presentFrame();
 // The blit alone: the window's back buffer receives the letterboxed picture and

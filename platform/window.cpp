@@ -26,6 +26,8 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
+bool hiddenWindow = false;
+SDL_GLContext offscreen = nullptr;
 bool displayModeFound = false;
 SDL_DisplayMode fullscreenMode;
 int showWidth = 0;
@@ -286,6 +288,7 @@ bool makeRenderingContextCurrent() {
 }
 
 void showWindow() {
+    if (hiddenWindow) return;
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
@@ -411,6 +414,78 @@ void presentFrame() {
     blitToBackBuffer();
     SDL_GL_SwapWindow(window);
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+}
+
+// ---- contexts -----------------------------------------------------------------------
+
+DeviceHandle currentDevice() { return SDL_GL_GetCurrentWindow(); }
+ContextHandle currentContext() { return SDL_GL_GetCurrentContext(); }
+
+bool makeCurrent(DeviceHandle device, ContextHandle target) {
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(device), static_cast<SDL_GLContext>(target)) == 0;
+}
+
+bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
+    SDL_Window* device = SDL_GL_GetCurrentWindow();
+    SDL_GLContext shareWith = SDL_GL_GetCurrentContext();
+    if (!device || !shareWith) return false;
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    offscreen = SDL_GL_CreateContext(device);  // becomes current
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!offscreen) {
+        SDL_GL_MakeCurrent(device, shareWith);
+        return false;
+    }
+    bool complete = glext::framebuffersAvailable();
+    GLuint framebuffer = 0;
+    if (complete) {
+        GLuint colour = 0;
+        GLuint depth = 0;
+        glext::genRenderbuffers(1, &colour);
+        glext::bindRenderbuffer(GL_RENDERBUFFER, colour);
+        glext::renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glext::genRenderbuffers(1, &depth);
+        glext::bindRenderbuffer(GL_RENDERBUFFER, depth);
+        glext::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glext::genFramebuffers(1, &framebuffer);
+        glext::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        complete = glext::checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            glViewport(0, 0, width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    SDL_GL_MakeCurrent(device, shareWith);
+    if (!complete) {
+        SDL_GL_DeleteContext(offscreen);
+        offscreen = nullptr;
+        return false;
+    }
+    out->device = device;
+    out->context = offscreen;
+    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebuffer));
+    return true;
+}
+
+ContextHandle windowContext() { return context; }
+ContextHandle offscreenContext() { return offscreen; }
+
+// ---- capture ------------------------------------------------------------------------
+
+void setWindowHidden(bool hidden) { hiddenWindow = hidden; }
+
+void readShowFramebuffer(unsigned char* rgb) {
+    WindowContextScope scope;
+    glext::bindFramebuffer(GL_READ_FRAMEBUFFER, showFramebuffer);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, showWidth, showHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    glPopClientAttrib();
 }
 
 // ---- small services ----------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
+#include "shell/load.h"
 #include "shell/registry.h"
 #include "shell/timeline.h"
 #include "shell/window.h"
@@ -14,7 +15,7 @@
 #include <cstring>
 
 FrameSources frameSources = {
-    platform::readClock, FSOUND_GetCurrentPosition, FSOUND_GetFrequency, platform::getCursorPos,
+    startMusic, platform::readClock, FSOUND_GetCurrentPosition, FSOUND_GetFrequency, platform::getCursorPos,
     platform::setWindowTitle,
 };
 

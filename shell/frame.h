@@ -3,13 +3,15 @@
 // and writes the statistics line into the title.
 //
 // Where it reads time, the music position, the cursor and where it writes the
-// title is one table of functions (frameSources): the live show uses the
-// platform, while capture and tests put their own clock and music in.
+// title is one table of functions (frameSources), together with how the music is
+// started: the live show uses the platform, while capture and tests put their
+// own clock and music in.
 #pragma once
 
 #include "shell/scene.h"
 
 struct FrameSources {
+    void (*startMusic)();
     double (*readClock)();
     unsigned (*getPosition)(int channel);
     int (*getFrequency)(int channel);

@@ -27,7 +27,7 @@ void startMusic() {
 void loadDemo() {
     syncEnvelope.triggered = false;
     createScenes();
-    startMusic();
+    frameSources.startMusic();
     // Music position 0 and demo time 0 coincide: the clock starts right after playback.
     lastClock = frameSources.readClock();
     timeline.buildTimeline();

@@ -2,6 +2,11 @@
 
 #include "shell/registry.h"
 
+#include "platform/gl.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+
 #ifndef DEMO_SCENE_SELECTOR
 #define DEMO_SCENE_SELECTOR -1
 #endif
@@ -14,7 +19,83 @@ int sceneSelector = DEMO_SCENE_SELECTOR;
 OffscreenTarget* offscreenTarget = nullptr;
 AssetBank* assetBank = nullptr;
 
+bool sceneHygieneChecks = false;
+int hygieneViolations = 0;
+long dispatchedFrames = 0;
+
 namespace {
+
+struct StackDepths {
+    GLint modelview = 0;
+    GLint projection = 0;
+};
+
+StackDepths depthsOfCurrentContext() {
+    StackDepths depths;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depths.modelview);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depths.projection);
+    return depths;
+}
+
+// Reads the offscreen context's stacks without disturbing anything else.
+StackDepths depthsOfOffscreen() {
+    StackDepths depths;
+    platform::ContextHandle offscreen = platform::offscreenContext();
+    if (!offscreen) return depths;
+    platform::DeviceHandle device = platform::currentDevice();
+    platform::ContextHandle previous = platform::currentContext();
+    platform::makeCurrent(device, offscreen);
+    depths = depthsOfCurrentContext();
+    platform::makeCurrent(device, previous);
+    return depths;
+}
+
+struct HygieneSnapshot {
+    StackDepths window;
+    StackDepths offscreen;
+};
+
+HygieneSnapshot takeSnapshot() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return HygieneSnapshot{depthsOfCurrentContext(), depthsOfOffscreen()};
+}
+
+void violation(int scene, const char* what) {
+    ++hygieneViolations;
+    std::fprintf(stderr, "demo: scene %d, frame %ld: %s\n", scene, dispatchedFrames, what);
+}
+
+void checkHygiene(int scene, const HygieneSnapshot& before) {
+    if (platform::currentContext() != platform::windowContext()) {
+        violation(scene, "left the offscreen context current");
+        platform::makeCurrent(platform::currentDevice(), platform::windowContext());
+    }
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        char text[64];
+        std::snprintf(text, sizeof text, "left GL error 0x%04x pending", error);
+        violation(scene, text);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    const StackDepths window = depthsOfCurrentContext();
+    if (window.modelview != before.window.modelview) violation(scene, "unbalanced model-view stack (window)");
+    if (window.projection != before.window.projection) violation(scene, "unbalanced projection stack (window)");
+    const StackDepths offscreen = depthsOfOffscreen();
+    if (offscreen.modelview != before.offscreen.modelview) violation(scene, "unbalanced model-view stack (offscreen)");
+    if (offscreen.projection != before.offscreen.projection) violation(scene, "unbalanced projection stack (offscreen)");
+}
+
+void renderScene(int m, double* step, FrameInfo* info) {
+    if (!sceneHygieneChecks) {
+        scenes[m]->render(step, offscreenTarget, assetBank, info);
+        return;
+    }
+    const HygieneSnapshot before = takeSnapshot();
+    scenes[m]->render(step, offscreenTarget, assetBank, info);
+    checkHygiene(m, before);
+}
 
 void createScene(int k) {
     if (!sceneFactories[k]) return;
@@ -35,9 +116,10 @@ void createScenes() {
 }
 
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info) {
+    ++dispatchedFrames;
     if (sceneSelector >= 0 && sceneSelector < kSceneCount) {
         // One scene alone runs on the plain frame delta, whatever the timeline says.
-        if (scenes[sceneSelector]) scenes[sceneSelector]->render(&frameDelta, offscreenTarget, assetBank, info);
+        if (scenes[sceneSelector]) renderScene(sceneSelector, &frameDelta, info);
         return;
     }
     for (int i = 0; i < activeCount; ++i) {
@@ -45,6 +127,6 @@ void dispatchScenes(const int* activeList, int activeCount, double frameDelta, F
         if (m < 0 || m >= kSceneCount || !scenes[m]) continue;
         // A fresh step per scene: whatever a scene does to it is lost after the call.
         double step = frameDelta * timeline.timeScales[m];
-        scenes[m]->render(&step, offscreenTarget, assetBank, info);
+        renderScene(m, &step, info);
     }
 }

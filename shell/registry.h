@@ -22,3 +22,11 @@ extern AssetBank* assetBank;
 void createScenes();
 
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info);
+
+// Hygiene checks after every scene's render (capture and tests; off in the live
+// show): the window context must be current again, no GL error pending, and the
+// matrix stacks of both contexts as deep as before. A violation is reported on
+// stderr with the scene and the frame, and counted.
+extern bool sceneHygieneChecks;
+extern int hygieneViolations;
+extern long dispatchedFrames;

@@ -22,7 +22,7 @@ class FrameStep : public ::testing::Test {
 protected:
     void SetUp() override {
         frameSources = FrameSources{
-            [] { return fakeClock; }, [](int) { return fakePosition; }, [](int) { return fakeFrequency; },
+            [] {}, [] { return fakeClock; }, [](int) { return fakePosition; }, [](int) { return fakeFrequency; },
             [](int* x, int* y) {
                 *x = fakeCursorX;
                 *y = fakeCursorY;

@@ -1,0 +1,10 @@
+// `demo-capture`: renders any moment of the show to PNG files or a video, or times it.
+
+#include "shell/capture.h"
+
+int main(int argc, char** argv) {
+    CaptureOptions options;
+    const int status = parseCaptureOptions(argc, argv, &options);
+    if (status != 0 || argc < 2) return status;
+    return runCapture(options);
+}
