@@ -45,19 +45,44 @@ namespace {
 // with c = 1 / (1 + 4a). In the inner loop over j, x(i, j-1) was written by the
 // step before; everything else is known, so that neighbour alone is left on the
 // dependency chain: x(i,j) = known + (a c) x(i, j-1).
+//
+// Two columns run side by side, the second one row behind: cell (i+1, j-1) needs
+// the new x(i, j-1), written one step earlier, and the old x(i+1, j), not yet
+// written. So every cell sees exactly what the plain column-by-column order gives
+// it, and the two dependency chains overlap.
+inline float cell(const float* col, const float* col0, int k, int S, float c, float ac, float previous) {
+    return col0[k] * c + ac * (col[k + S] + col[k + 1] + col[k - 1]) + ac * previous;
+}
+
 void relax(int N, int b, float* x, const float* x0, float a, float c) {
     const int S = N + 2;
     const float ac = a * c;
     for (int sweep = 0; sweep < 20; ++sweep) {
-        for (int i = 1; i <= N; ++i) {
+        int i = 1;
+        for (; i + 1 <= N; i += 2) {
+            float* colA = x + i;
+            float* colB = colA + 1;
+            const float* colA0 = x0 + i;
+            const float* colB0 = colA0 + 1;
+            float previousA = cell(colA, colA0, S, S, c, ac, colA[0]);
+            colA[S] = previousA;
+            float previousB = colB[0];
+            for (int j = 2; j <= N; ++j) {
+                const int k = S * j;
+                previousA = cell(colA, colA0, k, S, c, ac, previousA);
+                colA[k] = previousA;
+                previousB = cell(colB, colB0, k - S, S, c, ac, previousB);
+                colB[k - S] = previousB;
+            }
+            colB[S * N] = cell(colB, colB0, S * N, S, c, ac, previousB);
+        }
+        if (i == N) {  // an odd column left over
             float* col = x + i;
             const float* col0 = x0 + i;
-            float previous = col[0];  // x(i, 0)
+            float previous = col[0];
             for (int j = 1; j <= N; ++j) {
-                const int k = S * j;
-                const float known = col0[k] * c + ac * (col[k + S] + col[k + 1] + col[k - 1]);
-                previous = known + ac * previous;
-                col[k] = previous;
+                previous = cell(col, col0, S * j, S, c, ac, previous);
+                col[S * j] = previous;
             }
         }
         setBoundary(N, b, x);

@@ -27,6 +27,7 @@ void IsoGrid::setup(int nx, int ny, int nz, float x0, float x1, float y0, float 
     edgeVertex.assign(3 * cells, 0);
     field.assign(points, 0.0f);
     baseField.assign(points, 0.0f);
+    inside.assign(points, 0);
     vertexCount = 0;
     triangleCount = 0;
 }
@@ -37,6 +38,10 @@ void IsoGrid::polygonise() {
     if (NX < 1 || NY < 1 || NZ < 1) return;
 
     // --- vertices on crossed edges -----------------------------------------------------
+    // Each point is compared with the threshold once; edges and cells read the flags.
+    const int points = (NX + 1) * (NY + 1) * (NZ + 1);
+    std::uint8_t* in = inside.data();
+    for (int k = 0; k < points; ++k) in[k] = field[k] >= iso;
     const float size[3] = {(xMax - xMin) / NX, (yMax - yMin) / NY, (zMax - zMin) / NZ};
     const int pointStride[3] = {1, NX + 1, (NX + 1) * (NY + 1)};
     const float* f = field.data();
@@ -50,11 +55,14 @@ void IsoGrid::polygonise() {
             const int row = (z * (NY + 1) + y) * (NX + 1);
             const int cellRow = z * NXY + y * NX;
             for (int x = 0; x < NX; ++x) {
-                const float w = f[row + x];
-                const bool in = w >= iso;
+                const int here = row + x;
+                const int crossed = (in[here] != in[here + pointStride[0]]) | (in[here] != in[here + pointStride[1]]) << 1 |
+                                    (in[here] != in[here + pointStride[2]]) << 2;
+                if (crossed == 0) continue;
+                const float w = f[here];
                 for (int axis = 0; axis < 3; ++axis) {
-                    const float n = f[row + x + pointStride[axis]];
-                    if (in == (n >= iso)) continue;  // both sides agree: not crossed
+                    if (!((crossed >> axis) & 1)) continue;
+                    const float n = f[here + pointStride[axis]];
                     float* vertex = out + 6 * made;
                     vertex[0] = xMin + x * size[0];
                     vertex[1] = py;
@@ -69,9 +77,7 @@ void IsoGrid::polygonise() {
     vertexCount = made;
 
     // --- triangles ---------------------------------------------------------------------
-    // Where each corner's value and each edge's vertex entry sit, relative to the cell.
-    int cornerAt[8];
-    for (int c = 0; c < 8; ++c) cornerAt[c] = (c & 1) * pointStride[0] + ((c >> 1) & 1) * pointStride[1] + (c >> 2) * pointStride[2];
+    // Where each edge's vertex entry sits, relative to the cell.
     static const int kEdgeAxis[12] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2};
     static const int kEdgeFrom[12] = {0, 2, 4, 6, 0, 1, 4, 5, 0, 1, 2, 3};
     int edgeAt[12];
@@ -79,18 +85,26 @@ void IsoGrid::polygonise() {
         const int c = kEdgeFrom[e];
         edgeAt[e] = kEdgeAxis[e] * NXYZ + (c & 1) + ((c >> 1) & 1) * NX + (c >> 2) * NXY;
     }
+    const std::int32_t* table = isoTableRow(0);  // rows follow one another, 12 values each
     std::int32_t* tri = triangles.data();
     int count = 0;
     for (int z = 0; z + 1 < NZ; ++z) {
         for (int y = 0; y + 1 < NY; ++y) {
             const int row = (z * (NY + 1) + y) * (NX + 1);
+            const std::uint8_t* in00 = in + row;  // the four rows of points around this row of cells
+            const std::uint8_t* in10 = in00 + pointStride[1];
+            const std::uint8_t* in01 = in00 + pointStride[2];
+            const std::uint8_t* in11 = in10 + pointStride[2];
             const int cellRow = z * NXY + y * NX;
+            // The corners at x as the even bits of the index (dy, dz = 00, 10, 01, 11);
+            // the cell index is that of x or'ed with that of x + 1 shifted to the odd bits.
+            int left = in00[0] | in10[0] << 2 | in01[0] << 4 | in11[0] << 6;
             for (int x = 0; x + 1 < NX; ++x) {
-                const float* corner = f + row + x;
-                int index = 0;
-                for (int c = 0; c < 8; ++c) index |= (corner[cornerAt[c]] >= iso) << c;
+                const int right = in00[x + 1] | in10[x + 1] << 2 | in01[x + 1] << 4 | in11[x + 1] << 6;
+                const int index = left | right << 1;
+                left = right;
                 if (index == 0 || index == 255) continue;
-                const std::int32_t* slots = isoTableRow(index);
+                const std::int32_t* slots = table + 12 * index;
                 const std::int32_t* cellEdges = edges + cellRow + x;
                 for (int s = 0; s < 4 && slots[3 * s] != slots[3 * s + 1]; ++s) {
                     const int a = cellEdges[edgeAt[slots[3 * s]]];

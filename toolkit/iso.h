@@ -36,6 +36,8 @@ struct IsoGrid {
     std::int32_t NX = 0, NY = 0, NZ = 0;
     std::int32_t NXY = 0, NXYZ = 0;
     float iso = 0;
+    // Scratch of polygonise: 1 where the point is inside, same indexing as `field`.
+    std::vector<std::uint8_t> inside;
 
     // Stores the parameters, sizes every array and zeroes the fields.
     void setup(int nx, int ny, int nz, float xMin, float xMax, float yMin, float yMax, float zMin, float zMax,

@@ -170,6 +170,35 @@ TEST(Fluid, ProjectRemovesMostOfADivergentField) {
     EXPECT_LT(divergenceNorm(N, u, v), 0.5 * before);
 }
 
+// The relaxation keeps the in-place order (i outer, j inner): checked on rough data,
+// where 20 sweeps are far from converged and any other order shows.
+TEST(Fluid, RelaxationsFollowTheSweepOrder) {
+    for (int N : {33, 64}) {
+        const int S = N + 2;
+        reference::Fluid r(N);
+        std::vector<float> x(S * S), x0(S * S);
+        for (int k = 0; k < S * S; ++k) {
+            x0[k] = r.u0[k] = static_cast<float>(std::sin(k * 12.9898) * 43758.5453 - std::floor(std::sin(k * 12.9898) * 43758.5453));
+            x[k] = r.u[k] = static_cast<float>((k * 7919) % 101) / 101.0f;
+        }
+        diffuse(N, 1, x.data(), x0.data(), 0.445f, 0.02f);
+        r.diffuse(1, r.u, r.u0, 0.445f, 0.02f);
+        for (int k = 0; k < S * S; ++k) ASSERT_NEAR(x[k], r.u[k], 2e-6) << "diffuse N " << N << " element " << k;
+
+        std::vector<float> u(S * S), v(S * S), p(S * S), div(S * S);
+        for (int k = 0; k < S * S; ++k) {
+            u[k] = r.u[k] = x0[k] - 0.5f;
+            v[k] = r.v[k] = x[k] - 0.5f;
+        }
+        project(N, u.data(), v.data(), p.data(), div.data());
+        r.project(r.u, r.v, r.u0, r.v0);
+        for (int k = 0; k < S * S; ++k) {
+            ASSERT_NEAR(u[k], r.u[k], 1e-4) << "project N " << N << " element " << k;
+            ASSERT_NEAR(p[k], r.u0[k], 1e-6) << "pressure N " << N << " element " << k;
+        }
+    }
+}
+
 struct StepCase {
     int N;
     float visc;
