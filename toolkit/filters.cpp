@@ -2,62 +2,42 @@
 
 namespace {
 
-struct Tap {
-    int offset;  // in units of the row stride R plus a byte offset
-    int rows;
-    int weight;
-};
-
-// The star around the pixel three rows on (3R): its row, its column, its corners.
-constexpr Tap kTaps[12] = {
-    {6, 3, 1}, {3, 3, 2}, {-3, 3, 2}, {-6, 3, 1},  // row of the centre: +-2 and +-1 pixels
-    {0, 6, 1}, {0, 4, 2}, {0, 2, 2},  {0, 0, 1},   // column: +3, +1, -1, -3 rows
-    {-9, 0, 1}, {9, 0, 1}, {-9, 6, 1}, {9, 6, 1},  // corners
-};
-
-// Sums with every sample checked against the image: for the few pixels at the ends.
-int guardedSum(const std::uint8_t* image, long size, long at, int stride) {
-    int sum = 0;
-    for (const Tap& tap : kTaps) {
-        const long i = at + tap.offset + static_cast<long>(tap.rows) * stride;
-        if (i >= 0 && i < size) sum += tap.weight * image[i];
-    }
-    return sum;
-}
+// The blur reads one channel at a stride of three bytes. It is faster to copy that
+// channel once into a plane of one byte per pixel, with zeros on both sides for the
+// samples that fall outside the image, and then sum the twelve taps over contiguous
+// bytes, which the compiler turns into vector code. A byte 3k + o + 3t of the image
+// is pixel k + o / 3 + t of channel o % 3, so a channel offset of 3 or more just
+// shifts the plane.
+constexpr int kFront = 4;    // the taps reach 3 pixels back
+constexpr int kBack = 96;    // and at most 85 (offset 255) + 3 pixels past the last row used
 
 template <int Width, int Count>
 void starBlur(const std::uint8_t* src, std::uint8_t* dst, int o) {
     if (o < 0) o = 0;  // the writes stay inside the image only for offsets 0..255
     if (o > 255) o = 255;
-    constexpr int R = Width * 3;
-    constexpr long size = static_cast<long>(Width) * Width * 3;
-    // Pixels whose samples all lie inside: from the first with 3k + o >= 9 up to the
-    // last with 3k + o + 6R + 9 < size. The tight loop below needs no check.
-    int first = (9 - o + 2) / 3;
-    if (first < 0) first = 0;
-    long lastInside = (size - 1 - 6L * R - 9 - o) / 3;  // largest k with every sample inside
-    int end = lastInside + 1 < Count ? static_cast<int>(lastInside + 1) : Count;
-    if (end < first) end = first;
+    constexpr int W = Width;
+    constexpr int pixels = Width * Width;
+    std::uint8_t plane[kFront + pixels + kBack];
+    const int shift = o / 3;
+    const std::uint8_t* channel = src + o % 3;
+    for (int i = 0; i < kFront; ++i) plane[i] = 0;
+    for (int i = 0; i < pixels; ++i) plane[kFront + i] = channel[3 * i];
+    for (int i = 0; i < kBack; ++i) plane[kFront + pixels + i] = 0;
 
-    for (int k = 0; k < first && k < Count; ++k) {
-        const long at = 3L * k + o;
-        const std::uint8_t g = static_cast<std::uint8_t>(guardedSum(src, size, at, R) >> 4);
-        dst[at] = dst[at + 1] = dst[at + 2] = g;
+    // Sample t of pixel k: plane pixel k + shift + t, the written pixel's centre three rows on.
+    const std::uint8_t* g = plane + kFront + shift;
+    std::uint8_t grey[Count];
+    for (int k = 0; k < Count; ++k) {
+        const int sum = g[k + 3 * W + 2] + 2 * g[k + 3 * W + 1] + 2 * g[k + 3 * W - 1] + g[k + 3 * W - 2] +
+                        g[k + 6 * W] + 2 * g[k + 4 * W] + 2 * g[k + 2 * W] + g[k] + g[k - 3] + g[k + 3] +
+                        g[k + 6 * W - 3] + g[k + 6 * W + 3];
+        grey[k] = static_cast<std::uint8_t>(sum >> 4);
     }
-    const std::uint8_t* s = src + 3 * first + o;
-    std::uint8_t* d = dst + 3 * first + o;
-    for (int k = first; k < end; ++k, s += 3, d += 3) {
-        const int sum = s[3 * R + 6] + 2 * s[3 * R + 3] + 2 * s[3 * R - 3] + s[3 * R - 6] + s[6 * R] + 2 * s[4 * R] +
-                        2 * s[2 * R] + s[0] + s[-9] + s[9] + s[6 * R - 9] + s[6 * R + 9];
-        const std::uint8_t g = static_cast<std::uint8_t>(sum >> 4);
-        d[0] = g;
-        d[1] = g;
-        d[2] = g;
-    }
-    for (int k = end; k < Count; ++k) {
-        const long at = 3L * k + o;
-        const std::uint8_t g = static_cast<std::uint8_t>(guardedSum(src, size, at, R) >> 4);
-        dst[at] = dst[at + 1] = dst[at + 2] = g;
+    std::uint8_t* d = dst + o;
+    for (int k = 0; k < Count; ++k) {
+        d[3 * k] = grey[k];
+        d[3 * k + 1] = grey[k];
+        d[3 * k + 2] = grey[k];
     }
 }
 
