@@ -11,9 +11,13 @@
 // buffer, so horizontal neighbours wrap into the adjacent row. The destination's
 // tail (the last 1546, respectively 1034, pixels) is not written.
 //
-// Bounds: the channel offset is clamped to 0..255. The image is exactly width * height * 3 bytes. Samples that would fall
-// before its start (the first pixels reach 9 bytes back) or past its end (a channel
-// offset above 23 pushes the last ones out) read as 0; nothing outside is touched.
+// Bounds: the image is exactly width * height * 3 bytes and the channel offset is
+// clamped to 0..255. Samples that would fall before its start (the first pixels
+// reach 9 bytes back) or past its end (an offset above 23 pushes the last ones out)
+// read as 0; nothing outside the image is read or written.
+//
+// Cost: one pass to copy the channel into a padded plane, one vectorised pass for
+// the sums, one to write; about 130 KB of stack scratch (256x256). Single thread.
 //
 // remapThroughTable: every byte b of a 256x256 image becomes table[b], in place.
 #pragma once
