@@ -15,7 +15,7 @@
 // (0,0,0) (0,1,0) (0,0,1) (0,1,1); 4-7 along y from (0,0,0) (1,0,0) (0,0,1) (1,0,1);
 // 8-11 along z from (0,0,0) (1,0,0) (0,1,0) (1,1,0). The triangle table is our own,
 // generated from rules (see iso_table.cpp); rows with four inside corners that do
-// not hang together are empty, so such cells leave holes by design.
+// not hang together are empty: such cells get vertices but no triangles.
 #pragma once
 
 #include <cstdint>
