@@ -15,9 +15,12 @@ int ParticlePool::findFree() const {
 }
 
 bool ParticlePool::isAlive(int& index) {
+    if (capacity < 1) {  // no usable slot at all
+        index = 0;
+        return false;
+    }
     if (index < 0) index = 0;
     if (index > capacity - 1) index = capacity - 1;
-    if (index < 0) return false;  // a pool of capacity 0 has no usable slot
     Particle& p = slots[index];
     if (p.free) return false;
     if (p.age > p.lifetime) {

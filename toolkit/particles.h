@@ -26,6 +26,7 @@ struct ParticlePool {
     std::vector<Particle> slots;
     std::int32_t capacity = 0;
 
+    ParticlePool() : ParticlePool(0) {}  // for a scene member filled in its load
     explicit ParticlePool(std::int32_t n);
 
     // First free slot testing 0, n-1, 1, n-2, ... (front and back alternately), or -1.

@@ -73,6 +73,17 @@ TEST(ParticlePool, IsAliveClampsTheIndexAndWritesItBack) {
     }
 }
 
+TEST(ParticlePool, AnEmptyPoolHandsOutNothing) {
+    ParticlePool pool;  // as a scene member before its load
+    EXPECT_EQ(pool.capacity, 0);
+    EXPECT_EQ(pool.findFree(), -1);
+    int index = 3;
+    EXPECT_FALSE(pool.isAlive(index));
+    EXPECT_EQ(index, 0);
+    pool = ParticlePool(4);
+    EXPECT_EQ(pool.findFree(), 0);
+}
+
 TEST(ParticlePool, ExpiryIsLazyAndStrict) {
     ParticlePool pool(3);
     int index = pool.findFree();
