@@ -1,0 +1,395 @@
+// The drawing helpers on a real GL context (Mesa under Xvfb in ./test.sh). A hidden
+// SDL window provides the context; drawing goes into a small framebuffer object so
+// the pixels are defined. Geometry is checked through GL's feedback mode (the
+// vertices as GL received them), coverage through a read-back.
+#include "toolkit/draw.h"
+
+#include "platform/gl.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+struct FedVertex {
+    float x, y, z;  // window coordinates
+    float s, t;     // texture coordinates
+};
+
+class DrawGL : public ::testing::Test {
+protected:
+    static SDL_Window* window;
+    static SDL_GLContext context;
+    static GLuint framebuffer;
+
+    static void SetUpTestSuite() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') return;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        window = SDL_CreateWindow("toolkit gl test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) return;
+        context = SDL_GL_CreateContext(window);
+        if (context == nullptr || !platform::glext::framebuffersAvailable()) return;
+        GLuint colour, depth;
+        platform::glext::genFramebuffers(1, &framebuffer);
+        platform::glext::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        platform::glext::genRenderbuffers(1, &colour);
+        platform::glext::bindRenderbuffer(GL_RENDERBUFFER, colour);
+        platform::glext::renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        platform::glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        platform::glext::genRenderbuffers(1, &depth);
+        platform::glext::bindRenderbuffer(GL_RENDERBUFFER, depth);
+        platform::glext::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+        platform::glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (platform::glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) framebuffer = 0;
+    }
+
+    static void TearDownTestSuite() {
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "no DISPLAY: the GL tests need an X display (./test.sh runs them under Xvfb)";
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_NE(framebuffer, 0u) << "no complete framebuffer object";
+        glViewport(0, 0, kSize, kSize);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    void TearDown() override {
+        if (context != nullptr) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+
+    // Window coordinates equal to x and y of the object: an orthographic view of
+    // 0..kSize, depth -100..100.
+    static void flatView() {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kSize, 0, kSize, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    template <typename Draw>
+    static std::vector<FedVertex> feedback(Draw draw, int* polygons = nullptr) {
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const int n = glRenderMode(GL_RENDER);
+        std::vector<FedVertex> out;
+        int count = 0;
+        for (int i = 0; i < n;) {
+            const GLenum token = static_cast<GLenum>(buffer[i++]);
+            if (token != GL_POLYGON_TOKEN) {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+            ++count;
+            const int vertices = static_cast<int>(buffer[i++]);
+            for (int v = 0; v < vertices; ++v, i += 11)
+                out.push_back({buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 7], buffer[i + 8]});
+        }
+        if (polygons != nullptr) *polygons = count;
+        return out;
+    }
+
+    static std::vector<unsigned char> litMask() {
+        std::vector<unsigned char> rgb(kSize * kSize * 3), mask(kSize * kSize);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        for (int i = 0; i < kSize * kSize; ++i) mask[i] = rgb[3 * i] > 128;
+        return mask;
+    }
+};
+
+SDL_Window* DrawGL::window = nullptr;
+SDL_GLContext DrawGL::context = nullptr;
+GLuint DrawGL::framebuffer = 0;
+
+Vec3 v(double x, double y, double z) {
+    Vec3 r;
+    r.x = x;
+    r.y = y;
+    r.z = z;
+    return r;
+}
+
+// --- facing quads --------------------------------------------------------------------
+
+TEST_F(DrawGL, FacingQuadAfterALookAtIsAScreenSquare) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(3, 2, 4, 0, 0, 0, 0, 1, 0);  // an oblique camera: a world-aligned quad would not be square
+    drawFacingQuad(0.0, 2.0, 2.0);
+    // Half size on screen: 2 / distance * 32 pixels = 11.88; pixels 20..43 are inside.
+    const std::vector<unsigned char> lit = litMask();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = x >= 20 && x <= 43 && y >= 20 && y <= 43;
+            ASSERT_EQ(lit[y * kSize + x] != 0, inside) << "pixel " << x << "," << y;
+        }
+}
+
+TEST_F(DrawGL, FacingQuadTurnsByTheAngleAboutTheViewAxis) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(90.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(3, 2, 4, 0, 0, 0, 0, 1, 0);
+    drawFacingQuad(45.0, 2.0, 2.0);  // a diamond of half diagonal 16.8 pixels
+    const std::vector<unsigned char> lit = litMask();
+    auto at = [&](int x, int y) { return lit[y * kSize + x] != 0; };
+    EXPECT_TRUE(at(32, 32));
+    EXPECT_TRUE(at(32 + 15, 32));
+    EXPECT_TRUE(at(32, 32 - 15));
+    EXPECT_FALSE(at(32 + 10, 32 + 10));  // corners of the unturned square are now outside
+    EXPECT_FALSE(at(32 - 10, 32 - 10));
+}
+
+TEST_F(DrawGL, FacingQuadLeavesItsMatrixAndKeepsTheTranslation) {
+    glTranslatef(1, 2, 3);
+    glRotatef(30, 1, 1, 0);
+    drawFacingQuad(30.0, 2.0, 3.0);
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const float expected[16] = {2 * c, 3 * s, 0, 0, -2 * s, 3 * c, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1};
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(m[k], expected[k], 1e-5) << k;
+    glLoadIdentity();
+    glTranslatef(-4, 5, 6);
+    drawFacingQuadScaled(0.5, 0.25);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float scaled[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0, 0, -4, 5, 6, 1};
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(m[k], scaled[k], 1e-6) << k;
+}
+
+TEST_F(DrawGL, OrientAtPutsTheAxesInTheColumns) {
+    glScalef(2, 2, 2);
+    orientAt(v(1, 2, 3), v(0, 1, 0), v(0, 0, 1), v(1, 0, 0));
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const float expected[16] = {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 2, 4, 6, 1};  // translation through the scale
+    for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(m[k], expected[k]) << k;
+}
+
+// --- beams ---------------------------------------------------------------------------------
+
+TEST_F(DrawGL, BeamQuadFacesTheEye) {
+    flatView();
+    const Vec3 eye = v(30, 40, 50), from = v(10, 20, 0), to = v(50, 30, 5);
+    const double w = 3.0;
+    const std::vector<FedVertex> fed = feedback([&] { drawBeamQuad(1, eye, from, to, &w); });
+    ASSERT_FALSE(fed.empty());
+    // Corners by their texture coordinates: (0,0) from + d, (1,0) from - d, (1,1) to - d, (0,1) to + d.
+    const double dx = eye.x - from.x, dy = eye.y - from.y, dz = eye.z - from.z;
+    const double sx = to.x - from.x, sy = to.y - from.y, sz = to.z - from.z;
+    int seen = 0;
+    double offset[3] = {0, 0, 0};
+    for (const FedVertex& f : fed) {
+        if (f.s != 0 || f.t != 0) continue;
+        offset[0] = f.x - from.x;
+        offset[1] = f.y - from.y;
+        offset[2] = (0.5 - f.z) * 200 - from.z;  // back from the window depth of the flat view
+        ++seen;
+    }
+    ASSERT_GT(seen, 0);
+    EXPECT_NEAR(std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]), w, 1e-3);
+    EXPECT_NEAR(offset[0] * dx + offset[1] * dy + offset[2] * dz, 0, 1e-2);  // across the view of the eye
+    EXPECT_NEAR(offset[0] * sx + offset[1] * sy + offset[2] * sz, 0, 1e-2);  // across the segment
+    // Its sign: along (eye - from) x (eye - to).
+    const double ex = eye.x - to.x, ey = eye.y - to.y, ez = eye.z - to.z;
+    const double n[3] = {dy * ez - dz * ey, dz * ex - dx * ez, dx * ey - dy * ex};
+    EXPECT_GT(offset[0] * n[0] + offset[1] * n[1] + offset[2] * n[2], 0);
+    for (const FedVertex& f : fed) {
+        const bool atFrom = f.t == 0;
+        const double sign = f.s == 0 ? 1 : -1;
+        const Vec3& end = atFrom ? from : to;
+        EXPECT_NEAR(f.x, end.x + sign * offset[0], 1e-3) << f.s << "," << f.t;
+        EXPECT_NEAR(f.y, end.y + sign * offset[1], 1e-3) << f.s << "," << f.t;
+    }
+}
+
+TEST_F(DrawGL, BeamQuadSeenEdgeOnHasNoWidth) {
+    flatView();
+    const Vec3 eye = v(2, 32, 0), from = v(10, 32, 0), to = v(50, 32, 0);  // eye on the segment's line
+    const double w = 3.0;
+    const std::vector<FedVertex> fed = feedback([&] { drawBeamQuad(1, eye, from, to, &w); });
+    for (const FedVertex& f : fed) {
+        EXPECT_NEAR(f.y, 32, 1e-4);
+        EXPECT_TRUE(std::abs(f.x - 10) < 1e-4 || std::abs(f.x - 50) < 1e-4) << f.x;
+    }
+    drawBeamQuad(1, eye, from, to, &w);
+    for (unsigned char lit : litMask()) ASSERT_EQ(lit, 0);
+}
+
+TEST_F(DrawGL, BeamQuadsInsideTheCallersQuads) {
+    flatView();
+    const double w = 2.0;
+    int polygons = 0;
+    const std::vector<FedVertex> fed = feedback(
+        [&] {
+            glBegin(GL_QUADS);
+            drawBeamQuad(0, v(30, 30, 40), v(5, 5, 0), v(20, 5, 0), &w);
+            drawBeamQuad(0, v(30, 30, 40), v(5, 50, 0), v(20, 50, 0), &w);
+            glEnd();
+        },
+        &polygons);
+    // Two quads (however the driver splits them): corners near y = 5 and y = 50 only.
+    EXPECT_GE(polygons, 2);
+    bool low = false, high = false;
+    for (const FedVertex& f : fed) {
+        low = low || std::abs(f.y - 5) < 3;
+        high = high || std::abs(f.y - 50) < 3;
+        EXPECT_TRUE(std::abs(f.y - 5) < 3 || std::abs(f.y - 50) < 3) << f.y;
+    }
+    EXPECT_TRUE(low && high);
+}
+
+// --- ribbons and atlas cells -----------------------------------------------------------
+
+SplinePath ribbonPath() {
+    SplinePath path;
+    for (int k = 0; k < 7; ++k) {
+        path.appendKey(0, v(8 * k + 4, 20 + 6 * std::sin(k), 0));
+        path.appendKey(1, v(0, 0, 0));
+        path.appendKey(2, v(0, 0, 0));
+    }
+    path.keyCount = 7;
+    path.trackCount = 3;
+    return path;
+}
+
+TEST_F(DrawGL, RibbonWithNoSegmentsIsEmpty) {
+    flatView();
+    SplinePath path = ribbonPath();
+    GLuint texture;
+    glGenTextures(1, &texture);
+    const double w = 1.0;
+    int polygons = -1;
+    const std::vector<FedVertex> fed = feedback([&] { drawSplineRibbon(v(0, 0, 50), path, 0, &w, texture); }, &polygons);
+    EXPECT_EQ(polygons, 0);
+    EXPECT_TRUE(fed.empty());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(DrawGL, RibbonFollowsThePathAcrossTheView) {
+    flatView();
+    SplinePath path = ribbonPath();
+    const double w = 1.5;
+    const int segments = 8;
+    const Vec3 eye = v(30, 20, 60);
+    const std::vector<FedVertex> fed = feedback([&] { drawSplineRibbon(eye, path, segments, &w, 0); });
+    EXPECT_EQ(path.trackCount, 1);  // the ribbon leaves its setting behind
+    ASSERT_FALSE(fed.empty());
+    for (int i = 0; i < segments; ++i) {
+        const float t = static_cast<float>(i) / segments;
+        Vec3 p, a, b;
+        path.evaluate(1.0 + i * 4.0 / segments, p, a, b);
+        // Both vertices of pair i: midway lies the path point, each w away from it.
+        const FedVertex *left = nullptr, *right = nullptr;
+        for (const FedVertex& f : fed) {
+            if (f.t != t) continue;
+            (f.s == 0 ? left : right) = &f;
+        }
+        ASSERT_TRUE(left != nullptr && right != nullptr) << "pair " << i;
+        EXPECT_NEAR((left->x + right->x) / 2, p.x, 1e-3) << i;
+        EXPECT_NEAR((left->y + right->y) / 2, p.y, 1e-3) << i;
+        const double zl = (0.5 - left->z) * 200, zr = (0.5 - right->z) * 200;
+        const double half = std::sqrt(std::pow(left->x - right->x, 2) + std::pow(left->y - right->y, 2) + std::pow(zl - zr, 2)) / 2;
+        EXPECT_NEAR(half, w, 1e-3) << i;
+    }
+}
+
+TEST_F(DrawGL, AtlasQuadShowsOneCell) {
+    flatView();
+    const Vec3 centre = v(32, 30, 0), x = v(1, 0, 0), y = v(0, 1, 0);
+    const std::vector<FedVertex> fed = feedback([&] {
+        glBegin(GL_QUADS);
+        drawAtlasQuad(3, 7, 5.0, 2.0, centre, x, y);
+        glEnd();
+    });
+    ASSERT_FALSE(fed.empty());
+    const float s0 = 3 * 51 / 512.0f, t0 = 7 * 51 / 512.0f, s1 = 4 * 51 / 512.0f, t1 = 8 * 51 / 512.0f;
+    for (const FedVertex& f : fed) {
+        const bool left = std::abs(f.x - 27) < 1e-4, bottom = std::abs(f.y - 28) < 1e-4;
+        EXPECT_TRUE(left || std::abs(f.x - 37) < 1e-4) << f.x;
+        EXPECT_TRUE(bottom || std::abs(f.y - 32) < 1e-4) << f.y;
+        EXPECT_FLOAT_EQ(f.s, left ? s0 : s1);
+        EXPECT_FLOAT_EQ(f.t, bottom ? t0 : t1);
+    }
+}
+
+// --- pixel transfer ------------------------------------------------------------------------
+
+TEST_F(DrawGL, PixelsRoundTripThroughTextures) {
+    constexpr int n = 8;
+    std::vector<std::uint8_t> pattern(n * n * 3);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    GLuint textures[3];
+    glGenTextures(3, textures);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);  // rows of 24 bytes: any alignment up to 8 packs tightly
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    uploadTextureRGB(textures[0], n, n, pattern.data());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[0]);
+    GLint width = 0, components = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &components);
+    EXPECT_EQ(width, n);
+    EXPECT_TRUE(components == 3 || components == GL_RGB || components == GL_RGB8) << components;
+    std::vector<std::uint8_t> back(n * n * 3);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back.data());
+    EXPECT_EQ(back, pattern);
+
+    // Into the colour buffer, read back through readPixelsRGB.
+    flatView();
+    glRasterPos2i(0, 0);
+    glDrawPixels(n, n, GL_RGB, GL_UNSIGNED_BYTE, pattern.data());
+    std::vector<std::uint8_t> read(n * n * 3, 0);
+    readPixelsRGB(textures[1], n, n, read.data());
+    EXPECT_EQ(read, pattern);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[1]);
+
+    // And copied from the colour buffer into a texture of that size.
+    std::vector<std::uint8_t> blank(n * n * 3, 0);
+    uploadTextureRGB(textures[2], n, n, blank.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    copyToTexture(textures[2], n, n);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[2]);
+    std::fill(back.begin(), back.end(), 0);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, back.data());
+    EXPECT_EQ(back, pattern);
+    glDeleteTextures(3, textures);
+}
+
+}  // namespace
