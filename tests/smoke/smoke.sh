@@ -19,8 +19,20 @@ export DEMO_AUTO_ANSWER=yes
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# Waits up to $2 seconds for process $1 (a child of this shell); sets $status to its
-# exit status, 124 on time-out.
+# Presses a key (or clicks the close box) on window $2 of process $1 until the
+# process has ended, at most $3 seconds; sets $status. Under load a single fake
+# key can arrive before the window has the focus, so it is sent again.
+until_exit() {
+  local pid=$1 id=$2 limit=$3 action=$4
+  for _ in $(seq 1 "$limit"); do
+    if [ "$action" = close ]; then "$xdriver" close "$id"; else "$xdriver" key "$id" "$action"; fi
+    wait_exit "$pid" 1
+    [ "$status" != 124 ] && return
+  done
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell); sets $status to
+# its exit status, or 124 while it still runs.
 wait_exit() {
   local pid=$1 limit=$(( $2 * 10 ))
   for _ in $(seq 1 "$limit"); do
@@ -31,10 +43,11 @@ wait_exit() {
     fi
     sleep 0.1
   done
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
   status=124
 }
+
+# Ends a process that outlived its test.
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
 stats='^X: .{17}Y: .{17}Time:.{15}Fps:.{16}Aux:'
 
@@ -50,56 +63,57 @@ if line=$("$xdriver" find "Time:" 60); then
   line2=$("$xdriver" find "Time:" 5)
   time2=$(sed -E 's/.*Time:([0-9.e+-]+).*/\1/' <<<"${line2#* * }")
   awk -v a="$time1" -v b="$time2" 'BEGIN { exit !(b > a) }' || fail "demo time does not advance ($time1 -> $time2)"
-  "$xdriver" key "$id" Escape
-  wait_exit "$pid" 20
-  [ "$status" = 0 ] || fail "Escape: exit status $status"
+  until_exit "$pid" "$id" 20 Escape
+  [ "$status" = 0 ] || { fail "Escape: exit status $status"; stop "$pid"; }
 else
-  fail "demo-fixed: no window with the statistics title"
-  kill "$pid" 2>/dev/null
+  fail "demo-fixed: no window with the statistics title: $(cat fixed.err)"
+  stop "$pid"
 fi
 grep -q "Use Windowed Mode Instead?" fixed.err || fail "the fullscreen question was not reported on stderr"
 
 # ---- demo-fixed: the close box ends it with status 0
-"$fixed" 2>/dev/null &
+"$fixed" 2>fixed2.err &
 pid=$!
 if line=$("$xdriver" find "Time:" 60); then
-  "$xdriver" close "${line%% *}"
-  wait_exit "$pid" 20
-  [ "$status" = 0 ] || fail "close box: exit status $status"
+  until_exit "$pid" "${line%% *}" 20 close
+  [ "$status" = 0 ] || { fail "close box: exit status $status"; stop "$pid"; }
 else
-  fail "demo-fixed (second run): no window"
-  kill "$pid" 2>/dev/null
+  fail "demo-fixed (second run): no window: $(cat fixed2.err)"
+  stop "$pid"
 fi
 
 # ---- demo: Run with the dialog's defaults opens 640x480
-"$demo" 2>/dev/null &
+"$demo" 2>demo.err &
 pid=$!
 if line=$("$xdriver" find "Time:" 60); then
   read -r id size title <<<"$line"
   [ "$size" = 640x480 ] || fail "demo with the default choice is $size, not 640x480"
-  "$xdriver" key "$id" Escape
-  wait_exit "$pid" 20
-  [ "$status" = 0 ] || fail "demo Escape: exit status $status"
+  until_exit "$pid" "$id" 20 Escape
+  [ "$status" = 0 ] || { fail "demo Escape: exit status $status"; stop "$pid"; }
 else
-  fail "demo: no show window after Run"
-  kill "$pid" 2>/dev/null
+  fail "demo: no show window after Run: $(cat demo.err)"
+  stop "$pid"
 fi
 
 # ---- demo: Quit in the dialog ends with status 0 and no window
 DEMO_AUTO_ANSWER=no "$demo" 2>/dev/null &
 pid=$!
 wait_exit "$pid" 30
-[ "$status" = 0 ] || fail "dialog Quit: exit status $status"
+[ "$status" = 0 ] || { fail "dialog Quit: exit status $status"; stop "$pid"; }
 
 # ---- refusing the windowed fallback ends the program with an error status
 DEMO_AUTO_ANSWER=no "$fixed" 2>refused.err &
-wait_exit $! 30
+pid=$!
+wait_exit "$pid" 30
+[ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "refused fallback: exit status $status, not 1"
 grep -q "^ERROR: Program Will Now Close.$" refused.err || fail "refused fallback: no 'Program Will Now Close.' on stderr"
 
 # ---- no window system: the message box text on stderr and status 1
 SDL_VIDEODRIVER=no-such-driver "$fixed" 2>novideo.err &
-wait_exit $! 30
+pid=$!
+wait_exit "$pid" 30
+[ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "no video: exit status $status, not 1"
 grep -q "^ERROR: Failed To Register The Window Class.$" novideo.err || fail "no video: message missing: $(cat novideo.err)"
 
