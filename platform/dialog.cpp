@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 
 #include "platform/gl.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -123,7 +124,7 @@ std::intptr_t dialogBox(const DialogItem* items, int count, const char* caption,
     dialog.proc = proc;
 
     SDL_SetMainReady();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    if (!initVideo(false)) return -1;
 
     int width = 0;
     int height = 0;

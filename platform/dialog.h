@@ -36,7 +36,7 @@ constexpr int kMaxDialogItems = 16;
 using DialogProc = std::intptr_t (*)(Dialog* dialog, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // Runs the dialog until the procedure calls endDialog; returns that result, or -1
-// when no window could be opened.
+// when no window can be shown (no screen).
 std::intptr_t dialogBox(const DialogItem* items, int count, const char* caption, DialogProc proc);
 
 void checkRadioButton(Dialog* dialog, int firstId, int lastId, int checkId);

@@ -46,6 +46,10 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxBut
 
 // ---- window and GL context, in the order the shell creates them -------------
 
+// Starts the video subsystem; false where no window can be shown (unless only a
+// hidden window is wanted, which needs no screen at all).
+bool initVideo(bool hiddenOnly);
+
 bool registerWindowClass();                        // video subsystem and GL attributes
 bool changeDisplayMode(int width, int height, int bits);  // false: mode refused
 void restoreDisplayMode();

@@ -215,9 +215,28 @@ bool peekMessage(Message* out) {
 
 // ---- window, context ----------------------------------------------------------------
 
+bool initVideo(bool hiddenOnly) {
+    const bool noScreen = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    // A hidden window needs no screen: render without probing for one.
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (noScreen && !driverChosen) {
+        if (!hiddenOnly) return false;  // no screen to show a window on
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a screen SDL falls back to drawing nowhere; a window meant to be seen
+    // must not appear to work there.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!hiddenOnly && driver && std::strcmp(driver, "offscreen") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
 bool registerWindowClass() {
     SDL_SetMainReady();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!initVideo(hiddenWindow)) return false;
     // The screen saver and monitor power-down must not interrupt the show.
     SDL_DisableScreenSaver();
     SDL_GL_ResetAttributes();

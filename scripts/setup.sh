@@ -17,7 +17,7 @@ run_packages=(
   xvfb xauth
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg
 )
 
 packages=("${run_packages[@]}")

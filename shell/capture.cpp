@@ -214,10 +214,8 @@ bool startVideo(const CaptureOptions& options, double firstTime, VideoPipe* vide
         args.insert(args.end(), {"-ss", offset, "-i", soundtrack, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
                                  "-shortest"});
     }
-    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-pix_fmt", "yuv420p", "--", nullptr});
-    // "--" is not an ffmpeg convention; put the output last through "file:" instead.
-    args.pop_back();
-    args.pop_back();
+    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    // "file:" keeps a name that starts with "-" or names a protocol an ordinary file.
     const std::string output = "file:" + options.video;
     args.push_back(output.c_str());
     args.push_back(nullptr);

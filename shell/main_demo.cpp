@@ -3,6 +3,6 @@
 #include "shell/window.h"
 
 int main() {
-    if (!runSetupDialog()) return 0;
+    if (!runSetupDialog()) return 1;  // Quit ends the process inside the dialog with 0
     return runShow();
 }

@@ -16,6 +16,7 @@
 #include "shell/frame.h"
 #include "shell/load.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 // ---- state ----------------------------------------------------------------------
@@ -82,7 +83,10 @@ bool runSetupDialog() {
         items[i] = platform::DialogItem{itemKind(control.kind), control.id, control.text, control.x, control.y,
                                         control.width, control.height, control.radioGroup};
     }
-    return platform::dialogBox(items, resources::kSetupDialogControlCount, kQuestionCaption, setupDialogProc) == 1;
+    const std::intptr_t result =
+        platform::dialogBox(items, resources::kSetupDialogControlCount, kQuestionCaption, setupDialogProc);
+    if (result < 0) std::fprintf(stderr, "demo: the start-up dialog cannot be shown (no screen)\n");
+    return result == 1;
 }
 
 // ---- viewport, GL defaults -----------------------------------------------------------

@@ -24,7 +24,8 @@ void resizeViewport(int width, int height);
 bool initGraphics();
 std::intptr_t windowProc(const platform::Message& message);
 
-// The start-up dialog; true when Run was chosen (Quit ends the process).
+// The start-up dialog; true when Run was chosen (Quit ends the process with
+// status 0). False when the dialog cannot be shown, after saying so on stderr.
 bool runSetupDialog();
 
 // Creates the window at the chosen size, runs the main loop, tears down; returns

@@ -117,6 +117,14 @@ wait_exit "$pid" 30
 [ "$status" = 1 ] || fail "no video: exit status $status, not 1"
 grep -q "^ERROR: Failed To Register The Window Class.$" novideo.err || fail "no video: message missing: $(cat novideo.err)"
 
+# ---- no screen at all: the same, instead of a show nobody can see
+env -u DISPLAY -u WAYLAND_DISPLAY "$fixed" 2>noscreen.err &
+pid=$!
+wait_exit "$pid" 30
+[ "$status" = 124 ] && stop "$pid"
+[ "$status" = 1 ] || fail "no screen: exit status $status, not 1"
+grep -q "^ERROR: Failed To Register The Window Class.$" noscreen.err || fail "no screen: message missing"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures smoke check(s) failed"
   exit 1
