@@ -14,6 +14,7 @@
 
 #include "assets/jpeg_decoder.h"
 
+#include "assets/jpeg_colour.h"
 #include "assets/jpeg_idct.h"
 
 #include <cstdint>
@@ -140,8 +141,6 @@ struct JpegState {
     int mcuRow;
     int rowsInBuffer, rowIndex, rowsDelivered;
 
-    int crToR[256], cbToB[256], crToG[256], cbToG[256];
-    uint8_t clamp[1024];  // index value + 384
 };
 
 void* JpegDecoder::allocateBlock(long long bytes) {
@@ -432,6 +431,22 @@ void readScanHeader(JpegState& s) {
 // Tops the buffer up to at least 57 bits. Entropy data ends at a marker; past it the
 // reader supplies 1-bits and leaves the marker for nextMarker.
 void fillBits(JpegState& s) {
+    // Whole bytes at once while no 0xFF is near (the fill after the data makes the
+    // 8-byte load safe at the end of a read).
+    if (!s.pendingMarker && s.inPos + 8 <= s.inEnd) {
+        uint64_t word;
+        std::memcpy(&word, s.input + s.inPos, 8);
+        const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
+        if (((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) == 0) {
+            word = __builtin_bswap64(word);
+            const int count = (64 - s.bitCount) >> 3;
+            if (count < 8) word &= ~((1ULL << (64 - 8 * count)) - 1);
+            s.bits |= word >> s.bitCount;
+            s.bitCount += 8 * count;
+            s.inPos += count;
+            return;
+        }
+    }
     while (s.bitCount <= 56) {
         int b = 0xFF;
         if (!s.pendingMarker) {
@@ -665,38 +680,16 @@ void transformBlock(JpegState& s, const Component& c, const int16_t* blk, bool a
     }
 }
 
-void buildColourTables(JpegState& s) {
-    for (int i = 0; i < 256; ++i) {
-        const int x = i - 128;
-        s.crToR[i] = (91882 * x + 32768) >> 16;
-        s.cbToB[i] = (116130 * x + 32768) >> 16;
-        s.crToG[i] = -46802 * x;
-        s.cbToG[i] = -22554 * x + 32768;
-    }
-    for (int i = 0; i < 1024; ++i) s.clamp[i] = static_cast<uint8_t>(i < 384 ? 0 : (i > 384 + 255 ? 255 : i - 384));
-}
-
 // Converts rows [0, rows) of the current MCU row to RGB plus a fourth byte.
 void convertRows(JpegState& s, int rows, int width) {
     const Component& yc = s.comps[0];
     const Component& cbc = s.comps[1];
     const Component& crc = s.comps[2];
     const int hShift = s.hmax == 2 ? 1 : 0, vShift = s.vmax == 2 ? 1 : 0;
-    const uint8_t* clamp = s.clamp + 384;
     for (int r = 0; r < rows; ++r) {
-        const uint8_t* yRow = yc.plane + r * yc.planeStride;
-        const uint8_t* cbRow = cbc.plane + (r >> vShift) * cbc.planeStride;
-        const uint8_t* crRow = crc.plane + (r >> vShift) * crc.planeStride;
-        uint8_t* out = s.rgb + static_cast<long>(r) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            const int y = yRow[x];
-            const int cb = cbRow[x >> hShift], cr = crRow[x >> hShift];
-            out[0] = clamp[y + s.crToR[cr]];
-            out[1] = clamp[y + ((s.cbToG[cb] + s.crToG[cr]) >> 16)];
-            out[2] = clamp[y + s.cbToB[cb]];
-            out[3] = 0xFF;
-            out += 4;
-        }
+        yccToRgbx(yc.plane + r * yc.planeStride, cbc.plane + (r >> vShift) * cbc.planeStride,
+                  crc.plane + (r >> vShift) * crc.planeStride, hShift, s.rgb + static_cast<long>(r) * width * 4,
+                  width);
     }
 }
 
@@ -813,7 +806,6 @@ void setUpFrame(JpegState& s, int width, int height, int& bytesPerPixel) {
     }
     if (bytesPerPixel == 4) {
         s.rgb = static_cast<uint8_t*>(s.owner->allocateBlock(static_cast<long long>(width) * s.mcuHeight * 4));
-        buildColourTables(s);
     }
 }
 
