@@ -14,7 +14,10 @@
 // - A bad Huffman code decodes as the zero symbol rather than as an error, for the
 //   same reason; an AC run past the end of a block is an error (-227).
 // - useSimd picks the fast transform (16-bit AAN, vectorised with SSE2) over the
-//   portable one (32-bit LLM); both are integer and deterministic.
+//   portable one (32-bit LLM); both are integer and deterministic. The fast one is
+//   within a few levels of the exact transform at ordinary quality, but at the finest
+//   quantisation (tables of ones) extreme blocks overflow its 16 bits, as in any
+//   16-bit AAN transform: pictures meant for it are not stored at quality 100.
 // - Sequential files whose first scan holds every component are decoded row by row;
 //   progressive files, and sequential files split into several scans, are decoded
 //   whole into coefficient stores by begin.
