@@ -61,6 +61,11 @@ Bytes makePicture(int width, int height, int channels, unsigned seed) {
 }
 
 Bytes encodeJpeg(const EncodeOptions& o, unsigned seed) {
+    const int channels = o.cmyk ? 4 : (o.layout == Layout::Grey ? 1 : 3);
+    return encodePixels(o, makePicture(o.width, o.height, channels, seed));
+}
+
+Bytes encodePixels(const EncodeOptions& o, const Bytes& pixels) {
     jpeg_compress_struct info;
     ErrorManager error;
     info.err = jpeg_std_error(&error.base);
@@ -96,7 +101,6 @@ Bytes encodeJpeg(const EncodeOptions& o, unsigned seed) {
     info.arith_code = o.arithmetic ? TRUE : FALSE;
     if (o.process == Process::Progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    const Bytes pixels = makePicture(o.width, o.height, channels, seed);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * o.width * channels]);
         jpeg_write_scanlines(&info, &row, 1);
@@ -172,6 +176,13 @@ int maxDifference(const Decoded& a, const Decoded& b) {
         if (d > worst) worst = d;
     }
     return worst;
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 int MemoryStream::read(unsigned char* buffer, int maxCount, bool& endOfData) {

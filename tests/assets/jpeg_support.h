@@ -32,6 +32,9 @@ std::string describe(const EncodeOptions& o);
 // pixel (RGB) or 1 (grey), or 4 for CMYK.
 Bytes makePicture(int width, int height, int channels, unsigned seed);
 Bytes encodeJpeg(const EncodeOptions& o, unsigned seed = 1);
+// Encodes the given pixels (3 bytes per pixel, 1 for grey, 4 for CMYK) as o says.
+Bytes encodePixels(const EncodeOptions& o, const Bytes& pixels);
+bool writeFile(const std::string& path, const Bytes& bytes);
 
 struct Decoded {
     int error = 0;
