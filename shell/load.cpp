@@ -2,7 +2,12 @@
 
 #include "shell/load.h"
 
+#include "assets/asset_bank.h"
+#include "platform/platform.h"
 #include "platform/sound.h"
+#include "scenes/film_grain.h"
+#include "scenes/loading_screen.h"
+#include "toolkit/offscreen.h"
 #include "shell/frame.h"
 #include "shell/registry.h"
 #include "shell/timeline.h"
@@ -24,7 +29,26 @@ void startMusic() {
     }
 }
 
+namespace {
+
+// The loading picture stays on screen for the rest of loading: nothing else is
+// presented until the main loop runs.
+void showLoadingScreen() {
+    assetBank->textureBase = 0;
+    Scene* screen = new LoadingScreen();
+    screen->load(assetBank);
+    screen->afterLoad();
+    double step = 0.0;
+    screen->render(&step, offscreenTarget, assetBank, &frameInfo);
+    platform::presentFrame();
+}
+
+}  // namespace
+
 void loadDemo() {
+    setUpOffscreen(offscreenTarget);
+    showLoadingScreen();
+    loadFilmGrain(assetBank);
     syncEnvelope.triggered = false;
     createScenes();
     frameSources.startMusic();

@@ -2,8 +2,11 @@
 
 #include "shell/registry.h"
 
+#include "assets/asset_bank.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "scenes/caption_cards/caption_cards_scene.h"
+#include "toolkit/offscreen.h"
 
 #include <cstdio>
 
@@ -11,13 +14,31 @@
 #define DEMO_SCENE_SELECTOR -1
 #endif
 
-// Scenes are added here as they are written.
-SceneFactory sceneFactories[kSceneCount] = {};
+namespace {
+
+// The shell owns the one bank and the one offscreen target, for the whole run.
+AssetBank bank;
+OffscreenTarget offscreen;
+
+template <typename SceneType>
+Scene* make() {
+    return new SceneType();
+}
+
+}  // namespace
+
+// Scene k at index k; scenes not written yet have no factory.
+SceneFactory sceneFactories[kSceneCount] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    make<CaptionCardsScene>,
+};
 Scene* scenes[kSceneCount] = {};
 int sceneSelector = DEMO_SCENE_SELECTOR;
 
-OffscreenTarget* offscreenTarget = nullptr;
-AssetBank* assetBank = nullptr;
+OffscreenTarget* offscreenTarget = &offscreen;
+AssetBank* assetBank = &bank;
+
+int textureBaseOf(int k) { return 2000 * k; }
 
 bool sceneHygieneChecks = false;
 int hygieneViolations = 0;
@@ -88,6 +109,7 @@ void checkHygiene(int scene, const HygieneSnapshot& before) {
 }
 
 void renderScene(int m, double* step, FrameInfo* info) {
+    assetBank->textureBase = textureBaseOf(m);
     if (!sceneHygieneChecks) {
         scenes[m]->render(step, offscreenTarget, assetBank, info);
         return;
@@ -99,6 +121,7 @@ void renderScene(int m, double* step, FrameInfo* info) {
 
 void createScene(int k) {
     if (!sceneFactories[k]) return;
+    assetBank->textureBase = textureBaseOf(k);  // scene k names its textures from 2000 k on
     Scene* scene = sceneFactories[k]();
     scenes[k] = scene;
     scene->load(assetBank);

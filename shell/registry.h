@@ -18,6 +18,9 @@ extern int sceneSelector;
 extern OffscreenTarget* offscreenTarget;
 extern AssetBank* assetBank;
 
+// The first texture id of scene k's range.
+int textureBaseOf(int k);
+
 // Creates, loads and finishes loading every scene the selector asks for, in index order.
 void createScenes();
 

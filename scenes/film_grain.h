@@ -1,0 +1,18 @@
+// The film grain: one grain picture laid over the whole frame with a small random
+// shift and a random turn, at an opacity the calling scene chooses, for a
+// flickering old-film look. Shared by the scenes; its texture sits at the absolute
+// id 90000, outside every scene's range.
+#pragma once
+
+class AssetBank;
+
+constexpr int kFilmGrainTexture = 90000;
+
+// Loads "textures/superfilm3.jpg" as id 90000; the bank's textureBase must be 0.
+void loadFilmGrain(AssetBank* bank);
+
+// Draws the grain over the frame. Opacity is clamped to [0, 1]; three values are
+// drawn from the shared random generator (shift x, shift y, angle). Leaves the
+// blend, depth-test, lighting and texture enables as it set them; the model-view
+// matrix is restored. The step is not used.
+void drawFilmGrain(double step, const double* opacity, AssetBank* bank);
