@@ -69,20 +69,19 @@ void addFlatTriangle(TriMesh& m, V3 a, V3 b, V3 c, V3 inside = {0, 0, 0}) {
     addTriangle(m, ia, ib, ic);
 }
 
-// A closed grid (u wraps, v wraps or not) from a surface function; normals
-// from the faces. The function takes u, v in [0, 1).
+// A grid from a surface function of u, v in [0, 1); u and v each wrap around
+// or not. Normals come from the faces.
 template <class F>
-void addGrid(TriMesh& m, int nu, int nv, bool wrapV, F surface) {
+void addGrid(TriMesh& m, int nu, int nv, bool wrapU, bool wrapV, F surface) {
     uint32_t base = uint32_t(m.vertexCount());
-    int rows = wrapV ? nv : nv + 1;
+    int cols = wrapU ? nu : nu + 1, rows = wrapV ? nv : nv + 1;
     for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < nu; ++i) addVertex(m, surface(float(i) / nu, float(j) / nv), V3{0, 0, 1});
+        for (int i = 0; i < cols; ++i) addVertex(m, surface(float(i) / nu, float(j) / nv), V3{0, 0, 1});
+    auto index = [&](int i, int j) { return base + uint32_t((j % rows) * cols + (i % cols)); };
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
-            uint32_t a = base + j * nu + i, b = base + j * nu + (i + 1) % nu;
-            uint32_t c = base + ((j + 1) % rows) * nu + (i + 1) % nu, d = base + ((j + 1) % rows) * nu + i;
-            addTriangle(m, a, b, c);
-            addTriangle(m, a, c, d);
+            addTriangle(m, index(i, j), index(i + 1, j), index(i + 1, j + 1));
+            addTriangle(m, index(i, j), index(i + 1, j + 1), index(i, j + 1));
         }
 }
 
@@ -90,7 +89,7 @@ void addGrid(TriMesh& m, int nu, int nv, bool wrapV, F surface) {
 // 'side' a function giving a vector off the curve that fixes the tube's frame.
 template <class C, class S>
 void addTube(TriMesh& m, int along, int around, float r, C curve, S side) {
-    addGrid(m, around, along, true, [&](float u, float v) {
+    addGrid(m, around, along, true, true, [&](float u, float v) {
         V3 p = curve(v);
         V3 t = unit(sub(curve(v + 0.0005f), curve(v - 0.0005f)));
         V3 b = unit(cross(t, side(v)));
@@ -362,13 +361,15 @@ std::vector<uint8_t> buildFlowerMesh() {
         int petals = 6 + f % 3;
         for (int p = 0; p < petals; ++p) {
             float pa = p * 2 * kPi / petals;
-            addGrid(m, 6, 5, false, [&](float u, float v) {
-                // u across the petal (0..1, not wrapping: the last column
-                // comes back towards the first, making a thin cup), v outward.
-                float w = std::sin(v * kPi) * 0.45f * size * std::cos((u - 0.5f) * kPi);
+            addGrid(m, 6, 5, false, false, [&](float u, float vGrid) {
+                // The petal's ends are cut just short of their points, where
+                // the rows would collapse into zero-area triangles.
+                float v = 0.06f + 0.88f * vGrid;
+                // u across the petal, v outward from the centre: a cupped sheet.
+                float w = std::sin(v * kPi) * 0.45f * size;
                 float across = (u - 0.5f) * 2 * w;
                 float out = v * size * 1.6f;
-                float lift = out * out * 1.4f + 0.02f * std::sin(u * 2 * kPi);
+                float lift = out * out * 1.4f + 4 * (u - 0.5f) * (u - 0.5f) * w * 0.8f;
                 V3 radial = {std::cos(pa), 0, std::sin(pa)}, tang = {-std::sin(pa), 0, std::cos(pa)};
                 return add(head, add(add(mul(radial, out + size * 0.15f), mul(tang, across)), V3{0, lift, 0}));
             });
@@ -380,7 +381,7 @@ std::vector<uint8_t> buildFlowerMesh() {
             for (int c = 0; c < 3; ++c) m.positions[i * 3 + c] += (&head.x)[c];
         // Stem: an open cylinder bending from the ground to the flower head.
         V3 h = head;
-        addGrid(m, 6, 8, false, [h](float u, float v) {
+        addGrid(m, 6, 8, true, false, [h](float u, float v) {
             float a = u * 2 * kPi;
             V3 c = {h.x * (0.4f + 0.6f * v * v), -0.5f + (h.y + 0.5f) * v, h.z * (0.4f + 0.6f * v * v)};
             return add(c, V3{0.012f * std::cos(a), 0, 0.012f * std::sin(a)});

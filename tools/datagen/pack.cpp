@@ -19,7 +19,10 @@ namespace datagen {
 
 namespace {
 
+// Makes the folder and any missing parents.
 bool makeDir(const std::string& path) {
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        mkdir(path.substr(0, at).c_str(), 0755);
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
     std::fprintf(stderr, "datagen: cannot make the folder %s: %s\n", path.c_str(), std::strerror(errno));
     return false;

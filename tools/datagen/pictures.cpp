@@ -246,9 +246,9 @@ void paintMaskDiscRinged(Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float v = 0.85f * (1 - smoothstep(0.1f, 0.7f, r)) +
+            float v = (1 - smoothstep(0.15f, 0.7f, r)) +
                       0.5f * std::exp(-std::pow((r - 0.78f) / 0.06f, 2.0f));
-            v *= 1 - smoothstep(0.88f, 0.97f, r);
+            v = std::min(v, 1.0f) * (1 - smoothstep(0.88f, 0.97f, r));
             img.set(x, y, Rgb{v, v, v});
         }
 }
@@ -325,7 +325,7 @@ void paintTentacle(Image& img) {
         addGlow(img, x, y, size * 2.2f, Rgb{0.15f, 0.35f, 0.3f}, 2);
         addGlow(img, x, y, size, Rgb{0.5f, 0.8f, 0.6f} * (1 - 0.5f * t), 2);
     }
-    fadeToBlackOutside(img, 0.85f, 1.0f);
+    fadeToBlackOutside(img, 0.75f, 0.95f);
 }
 
 void paintHLine(Image& img) {
@@ -649,6 +649,7 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
 void paintFace(Image& img) {
     // Drawn additively: a blue-white lit face floating on black.
     renderHead(img, 0.0f, 1.15f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
+    fadeToBlackOutside(img, 0.85f, 0.98f);
 }
 
 void paintFaceBlur(Image& img) {
