@@ -238,21 +238,24 @@ TEST(Pictures, CaptionStripsKeepBlankMarginsBetweenLines) {
 }
 
 TEST(Pictures, AtlasCellsAndStripFramesDoNotTouch) {
-    // Each cell's border pixels stay black so that a cell never shows a piece
+    // Cells are counted from the bottom-left corner, where texture coordinates
+    // start. Every cell boundary stays black so that a cell never shows a piece
     // of its neighbour.
     struct Grid {
         const char* name;
         int cell, columns, rows;
     };
-    const Grid grids[] = {{"lumen.jpg", 51, 10, 10}, {"lumen1.jpg", 64, 8, 1}};
+    const Grid grids[] = {{"lumen.jpg", 51, 10, 10}, {"lumen1.jpg", 64, 8, 1}, {"lumen2.jpg", 64, 8, 1}};
     for (const Grid& g : grids) {
         Picture p = load(g.name);
+        const int top = p.height - g.rows * g.cell;
         int worst = 0;
         for (int c = 0; c <= g.columns; ++c)
-            for (int y = 0; y < std::min(p.height, g.rows * g.cell); ++y) {
-                int x = std::min(c * g.cell, p.width - 1);
-                worst = std::max<int>(worst, p.at(x, y)[1]);
-            }
+            for (int y = top; y < p.height; ++y)
+                worst = std::max<int>(worst, p.at(std::min(c * g.cell, p.width - 1), y)[1]);
+        for (int r = 1; r <= g.rows; ++r)
+            for (int x = 0; x < g.columns * g.cell; ++x)
+                worst = std::max<int>(worst, p.at(x, std::max(p.height - r * g.cell, 0))[1]);
         EXPECT_LE(worst, 24) << g.name;
     }
 }

@@ -39,18 +39,25 @@ float smoothCut(float a, float b, float k) {  // a minus b
 }  // namespace
 
 float headDistance(V3 p) {
-    // Mirror: the face is symmetric, so only x >= 0 is modelled.
+    // Mirror: the face is symmetric, so only x >= 0 is modelled. Eyes closed:
+    // a calm face reads better on chrome and glow than staring eyeballs.
     p.x = std::fabs(p.x);
-    float d = ellipsoid(p, {0, 0.12f, -0.05f}, {0.74f, 0.92f, 0.84f});
-    d = smoothUnion(d, ellipsoid(p, {0, -0.42f, 0.16f}, {0.5f, 0.5f, 0.58f}), 0.25f);
-    d = smoothUnion(d, sphere(p, {0.34f, -0.18f, 0.5f}, 0.26f), 0.2f);                 // cheek
-    d = smoothUnion(d, capsule(p, {0.0f, 0.27f, 0.7f}, {0.36f, 0.25f, 0.64f}, 0.08f), 0.1f);  // brow
-    d = smoothCut(d, sphere(p, {0.28f, 0.1f, 0.8f}, 0.16f), 0.08f);                    // socket
-    d = smoothUnion(d, sphere(p, {0.28f, 0.1f, 0.64f}, 0.13f), 0.03f);                 // eye
-    d = smoothUnion(d, capsule(p, {0.0f, 0.1f, 0.78f}, {0.0f, -0.2f, 0.93f}, 0.075f), 0.1f);  // nose
-    d = smoothUnion(d, ellipsoid(p, {0.0f, -0.41f, 0.72f}, {0.2f, 0.05f, 0.09f}), 0.06f);    // lips
-    d = smoothCut(d, capsule(p, {0.0f, -0.412f, 0.8f}, {0.17f, -0.41f, 0.76f}, 0.012f), 0.01f);
-    d = smoothUnion(d, ellipsoid(p, {0.0f, -0.86f, 0.0f}, {0.3f, 0.5f, 0.3f}), 0.15f);  // neck
+    float d = ellipsoid(p, {0, 0.14f, -0.06f}, {0.7f, 0.9f, 0.82f});                         // skull
+    d = smoothUnion(d, ellipsoid(p, {0, -0.4f, 0.12f}, {0.46f, 0.5f, 0.55f}), 0.3f);          // jaw
+    d = smoothUnion(d, sphere(p, {0, -0.74f, 0.42f}, 0.14f), 0.2f);                           // chin
+    d = smoothUnion(d, sphere(p, {0.36f, -0.1f, 0.48f}, 0.2f), 0.2f);                         // cheekbone
+    d = smoothUnion(d, capsule(p, {0.0f, 0.28f, 0.68f}, {0.34f, 0.26f, 0.6f}, 0.07f), 0.12f); // brow
+    d = smoothCut(d, sphere(p, {0.27f, 0.1f, 0.84f}, 0.16f), 0.1f);                           // socket
+    d = smoothUnion(d, ellipsoid(p, {0.27f, 0.1f, 0.62f}, {0.13f, 0.09f, 0.1f}), 0.04f);      // closed lid
+    d = smoothCut(d, capsule(p, {0.16f, 0.075f, 0.71f}, {0.38f, 0.085f, 0.67f}, 0.008f), 0.01f);  // lash line
+    d = smoothUnion(d, capsule(p, {0.0f, 0.12f, 0.76f}, {0.0f, -0.15f, 0.9f}, 0.045f), 0.1f);     // bridge
+    d = smoothUnion(d, sphere(p, {0.0f, -0.16f, 0.87f}, 0.065f), 0.05f);                      // tip
+    d = smoothUnion(d, sphere(p, {0.075f, -0.2f, 0.79f}, 0.05f), 0.04f);                      // wing
+    d = smoothUnion(d, ellipsoid(p, {0.0f, -0.36f, 0.77f}, {0.16f, 0.045f, 0.07f}), 0.05f);   // upper lip
+    d = smoothUnion(d, ellipsoid(p, {0.0f, -0.45f, 0.74f}, {0.14f, 0.05f, 0.07f}), 0.05f);    // lower lip
+    d = smoothCut(d, capsule(p, {0.0f, -0.405f, 0.84f}, {0.15f, -0.4f, 0.76f}, 0.01f), 0.01f);  // mouth
+    d = smoothUnion(d, ellipsoid(p, {0.69f, 0.05f, -0.05f}, {0.07f, 0.17f, 0.1f}), 0.05f);    // ear
+    d = smoothUnion(d, ellipsoid(p, {0.0f, -0.9f, -0.05f}, {0.3f, 0.5f, 0.3f}), 0.15f);       // neck
     return d;
 }
 

@@ -2,6 +2,7 @@
 //
 //   datagen OUTDIR            OUTDIR/textures/*.jpg, OUTDIR/meshes/*.3dc|.asc|.ogg
 //   datagen --sheet OUT.png   a contact sheet of every picture, for review
+//   datagen --show NAME OUT.png  one picture (as encoded) at full size
 //   datagen --list            the inventory: file, size, kind, uses
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv) {
     using namespace datagen;
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) return makeContactSheet(argv[2]) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--show") == 0) return showPicture(argv[2], argv[3]) ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (size_t i = 0; i < kPictureCount; ++i)
             std::printf("textures/%-20s %4dx%-4d %-15s %s\n", kPictures[i].name, kPictures[i].width,
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: datagen OUTDIR | datagen --sheet OUT.png | datagen --list\n");
+        std::fprintf(stderr, "usage: datagen OUTDIR | datagen --sheet OUT.png | datagen --show NAME OUT.png | datagen --list\n");
         return 2;
     }
     return makePack(argv[1]) ? 0 : 1;

@@ -47,6 +47,30 @@ std::vector<uint8_t> encodePicture(const PictureRow& row) {
     return encodeJpeg(rgb.data(), row.width, row.height, row.encoding);
 }
 
+bool writePng(const std::string& pngPath, const std::vector<uint8_t>& bytes, int width, int height) {
+    FILE* f = std::fopen(pngPath.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "datagen: cannot write %s: %s\n", pngPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::fprintf(stderr, "datagen: libpng failed writing %s\n", pngPath.c_str());
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, &bytes[size_t(y) * width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 bool makePack(const std::string& dir) {
@@ -60,6 +84,18 @@ bool makePack(const std::string& dir) {
         ok = writeFile(dir + "/meshes/" + kMeshes[i].name, kMeshes[i].build());
     music.join();
     return ok && writeFile(dir + "/meshes/" + kSoundtrackName, soundtrack);
+}
+
+bool showPicture(const std::string& name, const std::string& pngPath) {
+    for (size_t i = 0; i < kPictureCount; ++i)
+        if (name == kPictures[i].name) {
+            std::vector<uint8_t> rgb;
+            int w = 0, h = 0;
+            if (!decodeJpeg(encodePicture(kPictures[i]), &w, &h, &rgb)) return false;
+            return writePng(pngPath, rgb, w, h);
+        }
+    std::fprintf(stderr, "datagen: no picture named %s in the inventory\n", name.c_str());
+    return false;
 }
 
 bool makeContactSheet(const std::string& pngPath) {
@@ -98,27 +134,7 @@ bool makeContactSheet(const std::string& pngPath) {
         for (int c = 0; c < 3; ++c) sheet.px[i * 3 + c] += mask[i] * 0.8f;
     std::vector<uint8_t> bytes = toBytes(sheet);
 
-    FILE* f = std::fopen(pngPath.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "datagen: cannot write %s: %s\n", pngPath.c_str(), std::strerror(errno));
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "datagen: libpng failed writing %s\n", pngPath.c_str());
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(sheet.width), png_uint_32(sheet.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < sheet.height; ++y) png_write_row(png, &bytes[size_t(y) * sheet.width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return writePng(pngPath, bytes, sheet.width, sheet.height);
 }
 
 }  // namespace datagen

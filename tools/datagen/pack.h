@@ -6,7 +6,8 @@
 //                        do not depend on the timing).
 //   makeContactSheet(png) every picture as encoded, scaled into a grid with its
 //                        name, size and kind under it.
-// Both return false after printing one line on stderr naming what failed.
+//   showPicture(name, png) one picture as encoded, full size, for a closer look.
+// All return false after printing one line on stderr naming what failed.
 #pragma once
 
 #include <string>
@@ -15,5 +16,6 @@ namespace datagen {
 
 bool makePack(const std::string& dir);
 bool makeContactSheet(const std::string& pngPath);
+bool showPicture(const std::string& name, const std::string& pngPath);
 
 }  // namespace datagen

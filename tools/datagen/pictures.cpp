@@ -116,7 +116,7 @@ void paintFilmGrain(Image& img) {
         for (int x = 0; x < w; ++x) {
             float g = hashUnit(x, y, 301) + hashUnit(x + 7, y * 3, 302) - 1.0f;
             float blotch = fbm(x * 4.0f / w, y * 4.0f / h, 4, 4, 3, 303) - 0.5f;
-            float v = 0.42f + 0.16f * g + 0.12f * blotch;
+            float v = 0.3f + 0.13f * g + 0.1f * blotch;
             img.set(x, y, Rgb{v * 1.05f, v * 0.98f, v * 0.85f});
         }
     Rng rng(304);
@@ -136,7 +136,7 @@ void paintFilmGrain(Image& img) {
             py = ny;
         }
     }
-    for (int i = 0; i < 4; ++i) {  // scratches run the length of the frame
+    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame
         float x = rng.range(0, w), drift = rng.range(-3, 3);
         float v = rng.unit() < 0.75f ? 0.35f : -0.3f;
         addLineGlow(img, x, 0, x + drift, float(h), rng.range(0.6f, 1.1f), Rgb{v, v, v}, 1);
@@ -348,6 +348,12 @@ static Rgb chromeEnv(V3 r, Rgb sky, Rgb horizon, Rgb ground, Rgb sun) {
                   : mix(horizon * 0.6f, ground, std::pow(-y, 0.4f));
     // Bright band at the horizon and a sun up and to the left.
     c = c + Rgb{1, 1, 1} * (0.35f * std::exp(-y * y * 300));
+    // Distant hills on the horizon and a mottled ground give the chrome
+    // something to bend.
+    float azimuth = std::atan2(r.x, r.z);
+    float hill = 0.04f + 0.22f * fbm(azimuth * 1.6f + 10, 0.5f, 0, 0, 3, 591);
+    if (y > 0 && y < hill) c = mix(c, mix(horizon, ground, 0.55f), 0.75f * smoothstep(0, 0.01f, hill - y));
+    if (y < 0) c = c * (0.7f + 0.6f * fbm(r.x / (0.2f - y) + 5, r.z / (0.2f - y) + 5, 0, 0, 3, 592));
     float s = clamp01((r.x * -0.4f + r.y * 0.6f + r.z * 0.7f) / 1.0f);
     c = c + sun * std::pow(s, 60.0f);
     return c;
@@ -527,12 +533,15 @@ void paintStrandAlpha(Image& img) {
 
 void paintFlakeAtlas(Image& img) {
     // 10 x 10 cells of 51 pixels: each a different glowing flake, centred in its
-    // cell with a black margin, so neighbouring cells never bleed in.
-    const int cell = 51;
+    // cell with a black margin, so neighbouring cells never bleed in. Cells
+    // count from the bottom-left corner (texture coordinates start there), so
+    // the 2 spare rows are at the top and the 2 spare columns at the right.
+    // The bottom three rows, which the blob scene uses alone, are warm.
+    const int cell = 51, top = img.height - 10 * cell;
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 10; ++i) {
             Rng rng(700 + j * 10 + i);
-            float cx = i * cell + cell * 0.5f, cy = j * cell + cell * 0.5f;
+            float cx = i * cell + cell * 0.5f, cy = top + j * cell + cell * 0.5f;
             float hue = 0.5f + 0.2f * rng.unit() - (j > 6 ? 0.45f : 0.0f);
             Rgb col = hsv(hue, 0.45f, 1.0f);
             addGlow(img, cx, cy, cell * 0.42f, col * 0.25f, 2.5f);
@@ -546,7 +555,6 @@ void paintFlakeAtlas(Image& img) {
             }
             addGlow(img, cx, cy, cell * rng.range(0.08f, 0.16f), Rgb{0.8f, 0.8f, 0.8f}, 2);
         }
-    // The 2 pixels right of and below the 10 x 10 grid stay black.
 }
 
 void paintLeafStrip(Image& img) {
@@ -609,9 +617,33 @@ void paintGlyphStrip7(Image& img) { glyphStrip(img, 907); }
 
 // ---- portraits ----------------------------------------------------------------
 
-// Ray-marches the generated head, turned by yaw (radians) and lit by two lights.
-static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool shadeSkin) {
+// Long hair for the painted portrait: a cap over the skull, open over the
+// face, and a fall of hair behind the shoulders.
+static float hairDistance(V3 p) {
+    auto ellipsoid = [](V3 q, V3 r) {
+        float k = std::sqrt(q.x * q.x / (r.x * r.x) + q.y * q.y / (r.y * r.y) + q.z * q.z / (r.z * r.z));
+        return (k - 1) * std::min(r.x, std::min(r.y, r.z));
+    };
+    float cap = ellipsoid({p.x, p.y - 0.2f, p.z + 0.1f}, {0.8f, 0.99f, 0.93f});
+    V3 q = {std::fabs(p.x), p.y + 0.45f, p.z + 0.35f};  // fall: a rounded slab behind
+    V3 e = {q.x - 0.62f, std::fabs(q.y) - 0.8f, std::fabs(q.z) - 0.28f};
+    float fall = std::sqrt(std::max(e.x, 0.0f) * std::max(e.x, 0.0f) + std::max(e.y, 0.0f) * std::max(e.y, 0.0f) +
+                           std::max(e.z, 0.0f) * std::max(e.z, 0.0f)) +
+                 std::min(std::max(e.x, std::max(e.y, e.z)), 0.0f) - 0.15f;
+    float d = std::min(cap, fall);
+    // Open the face: in front (z > 0.12) below a hairline curving down at the sides.
+    float face = std::max(0.12f - p.z, p.y - (0.52f - 0.7f * p.x * p.x));
+    return std::max(d, -face);
+}
+
+// Ray-marches the generated head (and, for the portrait, its hair), turned by
+// yaw (radians), lit by a key light and a rim light.
+static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool portrait) {
     float cy = std::cos(yaw), sy = std::sin(yaw);
+    auto scene = [portrait](V3 p) {
+        float d = headDistance(p);
+        return portrait ? std::min(d, hairDistance(p)) : d;
+    };
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float u = ((x + 0.5f) / img.width * 2 - 1) * zoom;
@@ -621,8 +653,8 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
             V3 d = {-sy, 0, -cy};
             float t = 0;
             bool hit = false;
-            for (int i = 0; i < 80 && t < 6; ++i) {
-                float dist = headDistance({o.x + d.x * t, o.y + d.y * t, o.z + d.z * t});
+            for (int i = 0; i < 96 && t < 6; ++i) {
+                float dist = scene({o.x + d.x * t, o.y + d.y * t, o.z + d.z * t});
                 if (dist < 0.001f) {
                     hit = true;
                     break;
@@ -631,18 +663,36 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
             }
             if (!hit) continue;
             V3 p = {o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
-            V3 n = headNormal(p);
+            bool hair = portrait && hairDistance(p) < headDistance(p);
+            V3 n;
+            if (hair) {
+                const float e = 0.002f;
+                n = {hairDistance({p.x + e, p.y, p.z}) - hairDistance({p.x - e, p.y, p.z}),
+                     hairDistance({p.x, p.y + e, p.z}) - hairDistance({p.x, p.y - e, p.z}),
+                     hairDistance({p.x, p.y, p.z + e}) - hairDistance({p.x, p.y, p.z - e})};
+                float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-9f;
+                n = {n.x / l, n.y / l, n.z / l};
+            } else {
+                n = headNormal(p);
+            }
             float facing = clamp01(-(n.x * d.x + n.y * d.y + n.z * d.z));
             float keyLight = clamp01(n.x * -0.45f + n.y * 0.5f + n.z * 0.74f);
             float rimLight = std::pow(1 - facing, 3.0f);
             Rgb c = key * (0.15f + 0.85f * keyLight) + rim * rimLight;
-            if (shadeSkin) {
-                // Lids and lips a little darker, cheeks a little warmer.
-                float lip = std::exp(-std::pow((p.y + 0.41f) / 0.05f, 2.0f)) * (std::fabs(p.x) < 0.2f);
-                c = c * (1 - 0.3f * lip) + Rgb{0.12f, 0.03f, 0.02f} * lip;
+            if (hair) {
+                // Strands follow the fall of the hair: streaks around the head.
+                float strands = valueNoise(std::atan2(p.x, p.z + 0.2f) * 30, p.y * 2.5f, 0, 0, 1301);
+                float sheen = std::pow(clamp01(n.y * 0.4f + n.z * 0.6f + n.x * -0.3f), 12.0f);
+                c = Rgb{0.32f, 0.13f, 0.06f} * (0.25f + 0.75f * keyLight) * (0.6f + 0.6f * strands) +
+                    Rgb{0.9f, 0.6f, 0.4f} * (sheen * 0.4f * strands) + rim * (rimLight * 0.5f);
+            } else if (portrait) {
+                // Lips a little rosier.
+                float lip = std::exp(-std::pow((p.y + 0.41f) / 0.06f, 2.0f)) * (std::fabs(p.x) < 0.18f) *
+                            (p.z > 0.6f);
+                c = c * (1 - 0.25f * lip) + Rgb{0.2f, 0.03f, 0.04f} * lip;
             }
             // Fade the neck out so the quad's lower edge stays black.
-            img.set(x, y, c * (1 - smoothstep(-0.7f, -0.98f, p.y)));
+            img.set(x, y, c * (1 - smoothstep(-0.7f, -0.98f, p.y) * (hair ? 0.0f : 1.0f)));
         }
 }
 
@@ -661,35 +711,20 @@ void paintFaceBlur(Image& img) {
 }
 
 void paintPortrait(Image& img) {
-    // A painted portrait in three-quarter view: the head in warm light, long hair
-    // painted with distance shapes, a soft dark ground that turns black at the
-    // edges (it is drawn additively).
+    // A portrait in three-quarter view, rendered from the generated head with
+    // long hair: warm light, a soft dark ground that turns black at the edges
+    // (it is drawn additively).
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float v = (y + 0.5f) / h;
             img.set(x, y, mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, v));
         }
-    // Hair behind the head: a mass of strands.
-    Rng rng(1101);
-    for (int i = 0; i < 140; ++i) {
-        float a = rng.range(-0.3f, 3.4f);
-        float x0 = w * 0.5f + std::cos(a) * w * 0.28f, y0 = h * 0.42f - std::sin(a) * h * 0.3f;
-        float len = rng.range(0.2f, 0.5f) * h;
-        addLineGlow(img, x0, y0, x0 + rng.range(-12, 12) + (x0 - w * 0.5f) * 0.3f, y0 + len,
-                    rng.range(2, 5), Rgb{0.22f, 0.1f, 0.05f} * rng.range(0.5f, 1), 1);
-    }
     Image head(w, h);
-    renderHead(head, 0.55f, 1.3f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
+    renderHead(head, 0.5f, 1.45f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
     for (size_t i = 0; i < img.px.size(); i += 3) {
         float m = std::max(head.px[i], std::max(head.px[i + 1], head.px[i + 2])) > 0 ? 1.0f : 0.0f;
         for (int c = 0; c < 3; ++c) img.px[i + c] = img.px[i + c] * (1 - m) + head.px[i + c] * m;
-    }
-    // A fringe of hair over the brow, painted after the head.
-    for (int i = 0; i < 40; ++i) {
-        float x0 = w * rng.range(0.3f, 0.65f), y0 = h * rng.range(0.12f, 0.2f);
-        addLineGlow(img, x0, y0, x0 + rng.range(-18, 6), y0 + rng.range(15, 35), rng.range(1.5f, 3),
-                    Rgb{0.25f, 0.12f, 0.06f} * 0.5f, 1);
     }
     fadeToBlackOutside(img, 0.85f, 1.05f);
 }
