@@ -1,0 +1,142 @@
+// Meshes as the scenes read them: the file layouts, sane counts, normals that
+// agree with the faces and point out, and the shapes' orientation where a scene
+// relies on it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "pack_files.h"
+
+namespace {
+
+struct MeshCase {
+    const char* name;
+    bool closed;      // a closed surface: its winding must enclose positive volume
+    int minVertices;  // what its scene walks (corner sprites need 68, etc.)
+};
+
+const MeshCase kMeshes[] = {
+    {"face_child2.3dc", true, 1000}, {"mesh1.3dc", true, 68}, {"geo6.3dc", true, 20},
+    {"geo5.3dc", true, 100},         {"round3.3dc", true, 100}, {"round4.3dc", true, 500},
+    {"flowers3.3dc", false, 300},    {"torus4.3dc", true, 200}, {"torus5.3dc", true, 200},
+    {"hedra1.3dc", true, 60},
+};
+
+struct V {
+    double x, y, z;
+};
+V sub(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V at(const std::vector<float>& v, uint32_t i) { return {v[i * 3], v[i * 3 + 1], v[i * 3 + 2]}; }
+
+Mesh3dc load(const char* name) {
+    std::vector<uint8_t> bytes;
+    Mesh3dc m;
+    EXPECT_TRUE(readFile(packDir("a") + "/meshes/" + name, &bytes)) << name;
+    std::string error = parse3dc(bytes, &m);
+    EXPECT_EQ(error, "") << name;
+    return m;
+}
+
+}  // namespace
+
+TEST(Meshes3dc, HaveTheLayoutAndModestCounts) {
+    for (const MeshCase& c : kMeshes) {
+        Mesh3dc m = load(c.name);
+        EXPECT_GE(m.vertexCount, c.minVertices) << c.name;
+        EXPECT_LT(m.vertexCount, 32768) << c.name;
+        EXPECT_LE(m.triangleCount, 20000) << c.name;
+        double extent = 0;
+        for (float p : m.positions) extent = std::max(extent, double(std::fabs(p)));
+        EXPECT_GT(extent, 0.15) << c.name;
+        EXPECT_LT(extent, 1.0) << c.name << ": the scenes scale meshes of about unit size";
+    }
+}
+
+TEST(Meshes3dc, NormalsAreUnitAndAgreeWithTheFaces) {
+    for (const MeshCase& c : kMeshes) {
+        Mesh3dc m = load(c.name);
+        for (int i = 0; i < m.vertexCount; ++i) {
+            double len = std::sqrt(dot(at(m.normals, i), at(m.normals, i)));
+            ASSERT_NEAR(len, 1.0, 1e-3) << c.name << " vertex " << i;
+        }
+        int agree = 0, degenerate = 0;
+        double volume = 0;
+        for (int t = 0; t < m.triangleCount; ++t) {
+            uint32_t a = m.indices[t * 3], b = m.indices[t * 3 + 1], cc = m.indices[t * 3 + 2];
+            V pa = at(m.positions, a), pb = at(m.positions, b), pc = at(m.positions, cc);
+            V face = cross(sub(pb, pa), sub(pc, pa));
+            V n = at(m.normals, a);
+            V nb = at(m.normals, b), nc = at(m.normals, cc);
+            V sum = {n.x + nb.x + nc.x, n.y + nb.y + nc.y, n.z + nb.z + nc.z};
+            double area2 = std::sqrt(dot(face, face));
+            if (area2 < 1e-10) {
+                ++degenerate;
+                continue;
+            }
+            agree += dot(face, sum) > 0;
+            volume += dot(pa, cross(pb, pc)) / 6;
+        }
+        EXPECT_GE(agree, m.triangleCount * 95 / 100) << c.name << ": normals against the winding";
+        EXPECT_LE(degenerate, m.triangleCount / 100) << c.name << ": zero-area triangles";
+        if (c.closed) {
+            EXPECT_GT(volume, 0) << c.name << ": faces wound inwards";
+        }
+    }
+}
+
+TEST(Meshes3dc, HeadLooksAlongPlusZWithItsCrownTowardsMinusY) {
+    // The lake scene turns the face upright by -81 degrees about x after 180
+    // about y; that holds for a face looking along +z with the crown at -y.
+    Mesh3dc m = load("face_child2.3dc");
+    int nose = 0;
+    for (int i = 0; i < m.vertexCount; ++i)
+        if (m.positions[i * 3 + 2] > m.positions[nose * 3 + 2]) nose = i;
+    EXPECT_LT(std::fabs(m.positions[nose * 3]), 0.03) << "the nearest point to +z is not on the middle line";
+    auto widthIn = [&](double y0, double y1) {
+        double w = 0;
+        for (int i = 0; i < m.vertexCount; ++i) {
+            double y = m.positions[i * 3 + 1];
+            if (y >= y0 && y <= y1) w = std::max(w, double(std::fabs(m.positions[i * 3])));
+        }
+        return w;
+    };
+    double minY = 0, maxY = 0;
+    for (int i = 0; i < m.vertexCount; ++i) {
+        minY = std::min(minY, double(m.positions[i * 3 + 1]));
+        maxY = std::max(maxY, double(m.positions[i * 3 + 1]));
+    }
+    // Skull on the -y side is wide, the neck on the +y side narrow.
+    double span = maxY - minY;
+    EXPECT_GT(widthIn(minY + 0.3 * span, minY + 0.45 * span), 1.8 * widthIn(maxY - 0.12 * span, maxY));
+}
+
+TEST(MeshesAsc, ParseWithTheirMaterialBlockAndObjects) {
+    struct AscCase {
+        const char* name;
+        size_t minObjects;
+    };
+    const AscCase cases[] = {{"extrat1.asc", 1}, {"empty.asc", 2}};
+    for (const AscCase& c : cases) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(readFile(packDir("a") + "/meshes/" + c.name, &bytes)) << c.name;
+        AscFile file;
+        EXPECT_EQ(parseAsc(std::string(bytes.begin(), bytes.end()), &file), "") << c.name;
+        EXPECT_GE(file.materialBlocks, 1) << c.name;
+        ASSERT_GE(file.objects.size(), c.minObjects) << c.name;
+        for (const AscObject& o : file.objects) {
+            EXPECT_GT(o.faces.size(), 0u) << c.name;
+            // The reader sums face normals per corner over all faces (quadratic):
+            // keep objects to a few thousand faces.
+            EXPECT_LE(o.faces.size() / 3, 4000u) << c.name;
+            float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+            for (size_t i = 0; i < o.positions.size(); ++i) {
+                lo[i % 3] = std::min(lo[i % 3], o.positions[i]);
+                hi[i % 3] = std::max(hi[i % 3], o.positions[i]);
+            }
+            for (int k = 0; k < 3; ++k) EXPECT_GT(hi[k] - lo[k], 0.01f) << c.name << " flat in axis " << k;
+        }
+    }
+}

@@ -1,0 +1,31 @@
+// datagen: makes the show's data pack.
+//
+//   datagen OUTDIR            OUTDIR/textures/*.jpg, OUTDIR/meshes/*.3dc|.asc|.ogg
+//   datagen --sheet OUT.png   a contact sheet of every picture, for review
+//   datagen --show NAME OUT.png  one picture (as encoded) at full size
+//   datagen --list            the inventory: file, size, kind, uses
+#include <cstdio>
+#include <cstring>
+
+#include "inventory.h"
+#include "pack.h"
+
+int main(int argc, char** argv) {
+    using namespace datagen;
+    if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) return makeContactSheet(argv[2]) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--show") == 0) return showPicture(argv[2], argv[3]) ? 0 : 1;
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (size_t i = 0; i < kPictureCount; ++i)
+            std::printf("textures/%-20s %4dx%-4d %-15s %s\n", kPictures[i].name, kPictures[i].width,
+                        kPictures[i].height, kindName(kPictures[i].kind), kPictures[i].uses);
+        for (size_t i = 0; i < kMeshCount; ++i)
+            std::printf("meshes/%-22s %-25s %s\n", kMeshes[i].name, "mesh", kMeshes[i].uses);
+        std::printf("meshes/%-22s %-25s %s\n", kSoundtrackName, "soundtrack", "played once from the start");
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: datagen OUTDIR | datagen --sheet OUT.png | datagen --show NAME OUT.png | datagen --list\n");
+        return 2;
+    }
+    return makePack(argv[1]) ? 0 : 1;
+}

@@ -1,0 +1,876 @@
+// Painters of the pack's pictures.
+//
+// Sections:
+//   helpers        sphere-map projection, star rays, tiled noise
+//   screens        loading picture, capture targets, film grain
+//   sprites        glows on pure black, discs, stars, flares (drawn additively)
+//   maps           sphere maps, tiles, gradients, strands
+//   strips         atlas and eight-frame strips, glyph strips
+//   portraits      faces, painted billboards, figures
+//   texts          captions, logo, title, credit cards (bright on black)
+#include "pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "head.h"
+
+namespace datagen {
+
+const char* const kShowTitle = "Tidewater";
+const char* const kGroupName = "Kestro";
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// ---- helpers ----------------------------------------------------------------
+
+// Calls env(direction) for every texel of a sphere map: the texel's reflection
+// vector for a viewer looking down -z. Texels outside the disc take the colour
+// of the disc's rim so that filtering at the edge does not pull in black.
+template <class Env>
+void paintSphereMap(Image& img, Env env) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = (x + 0.5f) / img.width * 2 - 1, v = 1 - (y + 0.5f) / img.height * 2;
+            float r2 = u * u + v * v;
+            if (r2 > 0.999f) {
+                float k = std::sqrt(0.999f / r2);
+                u *= k;
+                v *= k;
+                r2 = 0.999f;
+            }
+            float nz = std::sqrt(1 - r2);
+            V3 r = {2 * nz * u, 2 * nz * v, 2 * nz * nz - 1};
+            img.set(x, y, env(r));
+        }
+}
+
+// Thin rays from the centre: angular noise sharpened into spikes.
+float rays(float angle, int count, uint32_t seed, float sharpness) {
+    float a = angle / (2 * kPi) * count;
+    float n = valueNoise(a, 0.5f, count, 0, seed);
+    float spikes = std::pow(std::fabs(std::cos(a * kPi)), sharpness);
+    return 0.55f * spikes + 0.45f * n * n;
+}
+
+Rgb hsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    float r = clamp01(std::fabs(h * 6 - 3) - 1);
+    float g = clamp01(2 - std::fabs(h * 6 - 2));
+    float b = clamp01(2 - std::fabs(h * 6 - 4));
+    return mix(Rgb{1, 1, 1}, Rgb{r, g, b}, s) * v;
+}
+
+void glowSprite(Image& img, Rgb rim, Rgb core, float power, float coreSize) {
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.98f, rim, power);
+    addGlow(img, c, c, c * coreSize, core, power * 1.5f);
+}
+
+// ---- screens ------------------------------------------------------------------
+
+}  // namespace
+
+void paintLoading(Image& img) {
+    // Deep water at night: a dark blue gradient, faint light shafts, the title.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = float(y) / h, u = float(x) / w;
+            float shafts = std::pow(valueNoise(u * 9 + v * 2.5f, 0.3f, 0, 0, 11), 3.0f) * (1 - v);
+            Rgb c = mix(Rgb{0.05f, 0.12f, 0.22f}, Rgb{0.0f, 0.01f, 0.03f}, v);
+            img.set(x, y, c + Rgb{0.05f, 0.11f, 0.16f} * shafts);
+        }
+    Rng rng(5);
+    for (int i = 0; i < 60; ++i) {  // drifting motes
+        float x = rng.range(0, w), y = rng.range(h * 0.1f, h);
+        addGlow(img, x, y, rng.range(1.5f, 4.0f), Rgb{0.3f, 0.5f, 0.6f} * rng.range(0.2f, 0.7f), 2);
+    }
+    addGlowText(img, Font::SerifBold, h * 0.16f, w * 0.5f, h * 0.5f, kShowTitle,
+                Rgb{0.9f, 0.95f, 1.0f}, Rgb{0.25f, 0.5f, 0.8f}, 9, 2);
+    addGlowText(img, Font::Sans, h * 0.05f, w * 0.5f, h * 0.62f, "Kestro", Rgb{0.6f, 0.75f, 0.85f},
+                Rgb{0.1f, 0.2f, 0.3f}, 3, h * 0.012f);
+    addGlowText(img, Font::Sans, h * 0.035f, w * 0.5f, h * 0.86f, "loading", Rgb{0.4f, 0.5f, 0.6f},
+                Rgb{0, 0, 0}, 0, h * 0.01f);
+}
+
+void paintCapture(Image& img) {
+    // Replaced by the scene's own picture on its first frame; a dim blue field
+    // of the right size is all it has to be.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float n = fbm(x * 6.0f / img.width, y * 6.0f / img.height, 6, 6, 3, 21);
+            img.set(x, y, Rgb{0.02f, 0.05f, 0.1f} * (0.5f + n));
+        }
+}
+
+void paintFilmGrain(Image& img) {
+    // Laid over the whole picture with source alpha: a warm middle grey with
+    // grain, so low opacities tint and flicker the picture like old stock; dust
+    // specks (dark and light), hairs and a few vertical scratches.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float g = hashUnit(x, y, 301) + hashUnit(x + 7, y * 3, 302) - 1.0f;
+            float blotch = fbm(x * 4.0f / w, y * 4.0f / h, 4, 4, 3, 303) - 0.5f;
+            float v = 0.3f + 0.13f * g + 0.1f * blotch;
+            img.set(x, y, Rgb{v * 1.05f, v * 0.98f, v * 0.85f});
+        }
+    Rng rng(304);
+    for (int i = 0; i < 90; ++i) {  // dust
+        float x = rng.range(0, w), y = rng.range(0, h), r = rng.range(0.6f, 2.6f);
+        float v = rng.unit() < 0.6f ? -0.45f : 0.5f;
+        addEllipseGlow(img, x, y, r, r * rng.range(0.5f, 1.0f), rng.range(0, kPi), Rgb{v, v, v}, 1);
+    }
+    for (int i = 0; i < 5; ++i) {  // hairs
+        float x = rng.range(0, w), y = rng.range(0, h), a = rng.range(0, 2 * kPi);
+        float px = x, py = y;
+        for (int s = 0; s < 14; ++s) {
+            a += rng.range(-0.5f, 0.5f);
+            float nx = px + std::cos(a) * 2.5f, ny = py + std::sin(a) * 2.5f;
+            addLineGlow(img, px, py, nx, ny, 0.9f, Rgb{-0.3f, -0.3f, -0.3f}, 1);
+            px = nx;
+            py = ny;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame
+        float x = rng.range(0, w), drift = rng.range(-3, 3);
+        float v = rng.unit() < 0.75f ? 0.35f : -0.3f;
+        addLineGlow(img, x, 0, x + drift, float(h), rng.range(0.6f, 1.1f), Rgb{v, v, v}, 1);
+    }
+}
+
+void paintGrainAdditive(Image& img) {
+    // Added on top of the picture: black with sparse light specks and scratches.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float g = hashUnit(x, y, 401);
+            float v = g > 0.93f ? (g - 0.93f) * 2.5f : 0.0f;
+            img.set(x, y, Rgb{v, v * 0.95f, v * 0.85f});
+        }
+    Rng rng(402);
+    for (int i = 0; i < 40; ++i)
+        addGlow(img, rng.range(0, w), rng.range(0, h), rng.range(0.8f, 2.2f),
+                Rgb{0.6f, 0.58f, 0.5f} * rng.range(0.4f, 1), 1.5f);
+    for (int i = 0; i < 3; ++i) {
+        float x = rng.range(0, w);
+        addLineGlow(img, x, 0, x + rng.range(-2, 2), float(h), 0.8f, Rgb{0.35f, 0.34f, 0.3f}, 1);
+    }
+}
+
+void paintGrainAdditive2(Image& img) {
+    // The second layer: finer, denser grain and one bright scratch.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float g = hashUnit(x * 3, y, 411) * hashUnit(x, y * 5, 412);
+            float v = 0.22f * g * g;
+            img.set(x, y, Rgb{v, v, v * 0.9f});
+        }
+    Rng rng(413);
+    for (int i = 0; i < 25; ++i)
+        addGlow(img, rng.range(0, w), rng.range(0, h), rng.range(0.6f, 1.6f), Rgb{0.5f, 0.5f, 0.45f},
+                1.5f);
+    float x = rng.range(0, w);
+    addLineGlow(img, x, 0, x + 1.5f, float(h), 1.2f, Rgb{0.45f, 0.45f, 0.4f}, 1);
+}
+
+// ---- sprites ------------------------------------------------------------------
+
+void paintGlowWhite(Image& img) { glowSprite(img, Rgb{0.35f, 0.4f, 0.5f}, Rgb{0.8f, 0.8f, 0.8f}, 3, 0.4f); }
+void paintGlowBlue(Image& img) { glowSprite(img, Rgb{0.15f, 0.35f, 0.8f}, Rgb{0.6f, 0.75f, 0.9f}, 2.5f, 0.45f); }
+void paintGlowWarm(Image& img) { glowSprite(img, Rgb{0.8f, 0.45f, 0.15f}, Rgb{0.6f, 0.6f, 0.45f}, 2.5f, 0.4f); }
+void paintGlowOrange(Image& img) { glowSprite(img, Rgb{0.9f, 0.35f, 0.05f}, Rgb{0.5f, 0.45f, 0.3f}, 2.2f, 0.35f); }
+void paintGlowViolet(Image& img) { glowSprite(img, Rgb{0.5f, 0.2f, 0.8f}, Rgb{0.6f, 0.6f, 0.8f}, 2.5f, 0.4f); }
+void paintGlowTeal(Image& img) { glowSprite(img, Rgb{0.1f, 0.6f, 0.6f}, Rgb{0.6f, 0.8f, 0.7f}, 2.8f, 0.35f); }
+void paintGlowGrey(Image& img) { glowSprite(img, Rgb{0.5f, 0.5f, 0.5f}, Rgb{0.5f, 0.5f, 0.5f}, 2.5f, 0.4f); }
+
+void paintGlowSpark(Image& img) {
+    // A tight hot core in a wide faint halo: reads as a spark even when small.
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.98f, Rgb{0.2f, 0.3f, 0.6f}, 4);
+    addGlow(img, c, c, c * 0.3f, Rgb{0.6f, 0.7f, 0.9f}, 3);
+    addGlow(img, c, c, c * 0.1f, Rgb{0.8f, 0.8f, 0.8f}, 2);
+}
+
+void paintGlowCoreRing(Image& img) {
+    // A glow with a faint ring; doubles as a sphere map where the bright middle
+    // faces the viewer.
+    float c = img.width * 0.5f;
+    glowSprite(img, Rgb{0.2f, 0.5f, 0.7f}, Rgb{0.7f, 0.7f, 0.6f}, 2, 0.4f);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float ring = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.0f)) * 0.25f;
+            img.add(x, y, Rgb{0.3f, 0.6f, 0.9f}, ring * softFalloff(r, 1));
+        }
+}
+
+void paintDot(Image& img) {
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.7f, Rgb{1, 1, 1}, 0.6f);
+    addGlow(img, c, c, c * 0.95f, Rgb{0.2f, 0.2f, 0.2f}, 2);
+}
+
+void paintDust(Image& img) {
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.95f, Rgb{0.3f, 0.28f, 0.22f}, 3);
+    addGlow(img, c, c, c * 0.25f, Rgb{0.7f, 0.65f, 0.55f}, 2);
+}
+
+void paintBeamSprite(Image& img) {
+    // For beams drawn with s across and t along: soft across, long along, and a
+    // round glow when used as a facing sprite.
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.98f, Rgb{0.45f, 0.3f, 0.2f}, 2.5f);
+    addEllipseGlow(img, c, c, c * 0.25f, c * 0.95f, 0, Rgb{0.6f, 0.6f, 0.55f}, 2);
+    addGlow(img, c, c, c * 0.15f, Rgb{0.5f, 0.5f, 0.5f}, 2);
+}
+
+void paintMaskDisc(Image& img) {
+    float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float v = 1 - smoothstep(0.35f, 0.95f, r);
+            img.set(x, y, Rgb{v, v, v});
+        }
+}
+
+void paintMaskDiscRinged(Image& img) {
+    float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float v = (1 - smoothstep(0.15f, 0.7f, r)) +
+                      0.5f * std::exp(-std::pow((r - 0.78f) / 0.06f, 2.0f));
+            v = std::min(v, 1.0f) * (1 - smoothstep(0.88f, 0.97f, r));
+            img.set(x, y, Rgb{v, v, v});
+        }
+}
+
+void paintSparkStar(Image& img) {
+    // Four-pointed spark; it spins on screen, so the points read as motion.
+    float c = img.width * 0.5f;
+    addGlow(img, c, c, c * 0.5f, Rgb{0.4f, 0.35f, 0.5f}, 3);
+    addEllipseGlow(img, c, c, c * 0.95f, c * 0.07f, 0, Rgb{0.8f, 0.8f, 0.9f}, 1.5f);
+    addEllipseGlow(img, c, c, c * 0.07f, c * 0.95f, 0, Rgb{0.8f, 0.8f, 0.9f}, 1.5f);
+    addGlow(img, c, c, c * 0.15f, Rgb{0.6f, 0.6f, 0.6f}, 2);
+}
+
+void paintDisc(Image& img) {
+    // Eclipse disc: solid white with a soft rim, black around it.
+    float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float v = 1 - smoothstep(0.72f, 0.9f, r);
+            img.set(x, y, Rgb{v, v, v});
+        }
+}
+
+void paintCorona(Image& img) {
+    float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            float r = std::hypot(dx, dy) / c, a = std::atan2(dy, dx);
+            float ring = std::exp(-std::pow((r - 0.55f) / 0.09f, 2.0f));
+            float streaks = rays(a, 48, 501, 8) * std::exp(-std::max(r - 0.5f, 0.0f) * 5);
+            float v = (ring * 0.8f + streaks * 0.6f * smoothstep(0.4f, 0.55f, r)) * softFalloff(r, 1);
+            img.set(x, y, Rgb{1.0f, 0.8f, 0.55f} * v);
+        }
+}
+
+static void starburst(Image& img, Rgb colour, int count, uint32_t seed) {
+    float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            float r = std::hypot(dx, dy) / c, a = std::atan2(dy, dx);
+            float v = rays(a, count, seed, 30) * softFalloff(r, 1.2f) * (0.4f + 0.6f * (1 - r));
+            v += 0.8f * softFalloff(r / 0.3f, 2.5f);
+            img.set(x, y, colour * v);
+        }
+}
+
+void paintStarburst(Image& img) { starburst(img, Rgb{1.0f, 0.8f, 0.5f}, 24, 511); }
+void paintStarburstCool(Image& img) { starburst(img, Rgb{0.6f, 0.8f, 1.0f}, 32, 512); }
+void paintStarburstGrey(Image& img) { starburst(img, Rgb{0.8f, 0.8f, 0.8f}, 16, 513); }
+
+void paintSunflare(Image& img) {
+    float c = img.width * 0.5f;
+    starburst(img, Rgb{0.9f, 0.7f, 0.4f}, 12, 521);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float halo = std::exp(-std::pow((r - 0.72f) / 0.04f, 2.0f)) * 0.25f;
+            img.add(x, y, Rgb{0.4f, 0.7f, 0.9f}, halo * softFalloff(r, 1));
+        }
+    addGlow(img, c, c, c * 0.2f, Rgb{0.6f, 0.6f, 0.5f}, 1.5f);
+}
+
+void paintTentacle(Image& img) {
+    // A curling chain of glowing beads: the quad spins, the curl reads as a limb.
+    float c = img.width * 0.5f;
+    for (int i = 0; i < 26; ++i) {
+        float t = i / 25.0f;
+        float a = t * 4.2f, rad = c * (0.85f - 0.6f * t);
+        float x = c + std::cos(a) * rad, y = c + std::sin(a) * rad;
+        float size = c * (0.16f - 0.1f * t);
+        addGlow(img, x, y, size * 2.2f, Rgb{0.15f, 0.35f, 0.3f}, 2);
+        addGlow(img, x, y, size, Rgb{0.5f, 0.8f, 0.6f} * (1 - 0.5f * t), 2);
+    }
+    fadeToBlackOutside(img, 0.75f, 0.95f);
+}
+
+void paintHLine(Image& img) {
+    // A horizontal light line, brightest in the middle, fading out at both ends.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float u = (x + 0.5f) / w * 2 - 1, v = ((y + 0.5f) / h * 2 - 1);
+            float along = softFalloff(std::fabs(u), 1.5f);
+            float across = std::exp(-v * v * 60) + 0.3f * std::exp(-v * v * 6) * softFalloff(std::fabs(v), 1);
+            img.set(x, y, Rgb{0.6f, 0.85f, 1.0f} * (along * across));
+        }
+}
+
+// ---- maps ---------------------------------------------------------------------
+
+static Rgb chromeEnv(V3 r, Rgb sky, Rgb horizon, Rgb ground, Rgb sun) {
+    float y = r.y;
+    Rgb c = y > 0 ? mix(horizon, sky, std::pow(y, 0.6f))
+                  : mix(horizon * 0.6f, ground, std::pow(-y, 0.4f));
+    // Bright band at the horizon and a sun up and to the left.
+    c = c + Rgb{1, 1, 1} * (0.35f * std::exp(-y * y * 300));
+    // Distant hills on the horizon and a mottled ground give the chrome
+    // something to bend.
+    float azimuth = std::atan2(r.x, r.z);
+    float hill = 0.04f + 0.22f * fbm(azimuth * 1.6f + 10, 0.5f, 0, 0, 3, 591);
+    if (y > 0 && y < hill) c = mix(c, mix(horizon, ground, 0.55f), 0.75f * smoothstep(0, 0.01f, hill - y));
+    if (y < 0) c = c * (0.7f + 0.6f * fbm(r.x / (0.2f - y) + 5, r.z / (0.2f - y) + 5, 0, 0, 3, 592));
+    float s = clamp01((r.x * -0.4f + r.y * 0.6f + r.z * 0.7f) / 1.0f);
+    c = c + sun * std::pow(s, 60.0f);
+    return c;
+}
+
+void paintChrome(Image& img) {
+    paintSphereMap(img, [](V3 r) {
+        return chromeEnv(r, Rgb{0.35f, 0.55f, 0.85f}, Rgb{0.95f, 0.95f, 0.95f},
+                         Rgb{0.08f, 0.07f, 0.06f}, Rgb{1, 0.95f, 0.8f});
+    });
+}
+
+void paintChromeCool(Image& img) {
+    paintSphereMap(img, [](V3 r) {
+        Rgb c = chromeEnv(r, Rgb{0.1f, 0.3f, 0.55f}, Rgb{0.8f, 0.9f, 1.0f}, Rgb{0.02f, 0.04f, 0.08f},
+                          Rgb{0.8f, 0.9f, 1.0f});
+        // A few window-like light panels for the chrome to catch.
+        float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 12.0f);
+        return c + Rgb{0.3f, 0.35f, 0.4f} * (p * clamp01(r.z + 0.3f));
+    });
+}
+
+void paintSkyGold(Image& img) {
+    paintSphereMap(img, [](V3 r) {
+        float clouds = fbm(r.x * 2 + 5, r.z * 2 + 5, 0, 0, 4, 601);
+        Rgb c = chromeEnv(r, Rgb{0.2f, 0.25f, 0.55f}, Rgb{1.0f, 0.7f, 0.35f}, Rgb{0.1f, 0.05f, 0.02f},
+                          Rgb{1.0f, 0.8f, 0.4f});
+        return c + Rgb{0.35f, 0.25f, 0.2f} * (smoothstep(0.5f, 0.75f, clouds) * clamp01(r.y * 3));
+    });
+}
+
+void paintSkyDusk(Image& img) {
+    paintSphereMap(img, [](V3 r) {
+        return chromeEnv(r, Rgb{0.3f, 0.15f, 0.45f}, Rgb{0.9f, 0.5f, 0.6f}, Rgb{0.05f, 0.03f, 0.1f},
+                         Rgb{1.0f, 0.9f, 0.8f});
+    });
+}
+
+static float causticValue(float x, float y, int period, uint32_t seed) {
+    // Sharp bright web: the ridges of two noise fields folded over.
+    float a = fbm(x, y, period, period, 3, seed);
+    float b = fbm(x + 3.3f, y + 1.7f, period, period, 3, seed + 50);
+    float ridge = 1 - std::fabs(a - b) * 6;
+    return clamp01(ridge) * clamp01(ridge);
+}
+
+void paintCaustics(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float c = causticValue(u, v, 4, 611);
+            img.set(x, y, Rgb{0.2f, 0.45f, 0.55f} * (0.3f + 0.5f * c) + Rgb{0.8f, 0.9f, 0.9f} * (c * c * 0.5f));
+        }
+}
+
+void paintWaterTile(Image& img) {
+    // Tiles seamlessly: every noise period divides the picture.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float c = causticValue(u, v, 4, 621);
+            float base = fbm(u, v, 4, 4, 4, 622);
+            img.set(x, y, mix(Rgb{0.05f, 0.2f, 0.3f}, Rgb{0.3f, 0.6f, 0.7f}, base) + Rgb{0.6f, 0.8f, 0.8f} * (c * 0.6f));
+        }
+}
+
+void paintWaterTileAlpha(Image& img) {
+    // Opaque water with holes (alpha test cuts below 0.2) where the slow noise is
+    // low; the same periods as the colour tile, so it tiles too.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float base = fbm(u, v, 4, 4, 4, 622);
+            float a = smoothstep(0.38f, 0.5f, base);
+            img.set(x, y, Rgb{a, a, a});
+        }
+}
+
+void paintMarble(Image& img) {
+    // The fluid sheet: bands of colour the fluid will push around; the border
+    // darkens because the sheet later clamps against black.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width, v = float(y) / img.height;
+            float warp = fbm(u * 3, v * 3, 0, 0, 4, 631);
+            float bands = 0.5f + 0.5f * std::sin((u * 2 + v * 3 + warp * 4) * kPi * 2);
+            Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.7f, 0.6f), hsv(0.08f + 0.1f * warp, 0.6f, 0.95f),
+                        bands * bands);
+            img.set(x, y, c);
+        }
+    fadeToBlackOutside(img, 1.05f, 1.4f);
+}
+
+void paintMist(Image& img) {
+    // Vertical streaks of mist; tiles in both directions (t scrolls).
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width, v = float(y) / img.height;
+            float n = fbm(u * 8, v * 2, 8, 2, 4, 641);
+            float m = smoothstep(0.35f, 0.8f, n);
+            img.set(x, y, Rgb{0.3f, 0.45f, 0.7f} * m + Rgb{0.2f, 0.2f, 0.25f} * (m * m));
+        }
+}
+
+void paintGround(Image& img) {
+    // Sand ripples lit from the side; tiles in both directions.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = float(x) / img.width, v = float(y) / img.height;
+            float n = fbm(u * 4, v * 4, 4, 4, 3, 651);
+            float ripple = 0.5f + 0.5f * std::sin((v * 12 + n * 2.0f) * 2 * kPi);
+            float grain = hashUnit(x, y, 652) * 0.1f;
+            img.set(x, y, Rgb{0.45f, 0.38f, 0.28f} * (0.35f + 0.5f * ripple * ripple + grain));
+        }
+}
+
+void paintRibbonGradient(Image& img) {
+    // s across the ribbon: bright core, dark edges; t along: hue drifts.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height;
+            float across = std::pow(std::sin(s * kPi), 2.0f);
+            Rgb c = hsv(0.5f + 0.35f * t, 0.6f, 1.0f);
+            img.set(x, y, c * (across * (0.35f + 0.65f * std::sin(t * kPi))));
+        }
+}
+
+void paintGlowGradient(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height;
+            float r = std::hypot(s - 0.5f, t - 0.5f) * 2;
+            img.set(x, y, mix(Rgb{0.5f, 0.4f, 0.7f}, Rgb{0.02f, 0.05f, 0.15f}, clamp01(r)));
+        }
+}
+
+void paintPlainGradient(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            img.set(x, y, mix(Rgb{0.7f, 0.3f, 0.1f}, Rgb{0.1f, 0.2f, 0.5f}, (y + 0.5f) / img.height));
+}
+
+void paintSlope(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float t = (x + y + 1.0f) / (img.width + img.height);
+            img.set(x, y, mix(Rgb{0.0f, 0.1f, 0.05f}, Rgb{0.5f, 0.8f, 0.4f}, t));
+        }
+}
+
+void paintStrand(Image& img) {
+    // s along the strand (repeats), t across: a bright filament with colour beads.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
+            float core = std::exp(-t * t * 18);
+            float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
+            Rgb c = mix(Rgb{0.2f, 0.5f, 1.0f}, Rgb{0.9f, 0.6f, 1.0f}, beads);
+            img.set(x, y, c * (0.4f + 0.6f * core));
+        }
+}
+
+void paintStrandAlpha(Image& img) {
+    // Solid filament in the middle thinning into gaps between the beads; the
+    // alpha test at 0.1 trims the edges cleanly.
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
+            float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
+            float width = 0.25f + 0.45f * beads;
+            float a = 1 - smoothstep(width * 0.6f, width, std::fabs(t));
+            img.set(x, y, Rgb{a, a, a});
+        }
+}
+
+// ---- strips -------------------------------------------------------------------
+
+void paintFlakeAtlas(Image& img) {
+    // 10 x 10 cells of 51 pixels: each a different glowing flake, centred in its
+    // cell with a black margin, so neighbouring cells never bleed in. Cells
+    // count from the bottom-left corner (texture coordinates start there), so
+    // the 2 spare rows are at the top and the 2 spare columns at the right.
+    // The bottom three rows, which the blob scene uses alone, are warm.
+    const int cell = 51, top = img.height - 10 * cell;
+    for (int j = 0; j < 10; ++j)
+        for (int i = 0; i < 10; ++i) {
+            Rng rng(700 + j * 10 + i);
+            float cx = i * cell + cell * 0.5f, cy = top + j * cell + cell * 0.5f;
+            float hue = 0.5f + 0.2f * rng.unit() - (j > 6 ? 0.45f : 0.0f);
+            Rgb col = hsv(hue, 0.45f, 1.0f);
+            addGlow(img, cx, cy, cell * 0.42f, col * 0.25f, 2.5f);
+            int arms = 4 + int(rng.unit() * 4);
+            float turn = rng.range(0, kPi);
+            for (int a = 0; a < arms; ++a) {
+                float ang = turn + a * 2 * kPi / arms;
+                float len = cell * rng.range(0.22f, 0.4f);
+                addLineGlow(img, cx, cy, cx + std::cos(ang) * len, cy + std::sin(ang) * len,
+                            rng.range(0.8f, 1.8f), col * 0.7f, 1.5f);
+            }
+            addGlow(img, cx, cy, cell * rng.range(0.08f, 0.16f), Rgb{0.8f, 0.8f, 0.8f}, 2);
+        }
+}
+
+void paintLeafStrip(Image& img) {
+    // Eight frames of a leaf turning over: its width narrows and widens.
+    int cell = img.width / 8;
+    for (int f = 0; f < 8; ++f) {
+        float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
+        float turn = std::cos(f / 8.0f * 2 * kPi);
+        float rx = cell * 0.18f + cell * 0.2f * std::fabs(turn), ry = img.height * 0.42f;
+        float ang = 0.5f + f * 0.15f;
+        Rgb c = mix(Rgb{0.9f, 0.55f, 0.15f}, Rgb{0.5f, 0.85f, 0.3f}, 0.5f + 0.5f * turn);
+        addEllipseGlow(img, cx, cy, rx, ry, ang, c * 0.8f, 1.2f);
+        addLineGlow(img, cx - std::sin(ang) * ry * 0.8f, cy + std::cos(ang) * ry * 0.8f,
+                    cx + std::sin(ang) * ry * 0.8f, cy - std::cos(ang) * ry * 0.8f, 1.3f,
+                    Rgb{0.5f, 0.45f, 0.2f}, 1);
+    }
+    for (int f = 0; f < 8; ++f)  // clean frame edges
+        for (int y = 0; y < img.height; ++y)
+            for (int x : {f * cell, f * cell + cell - 1}) img.set(x, y, Rgb{0, 0, 0});
+}
+
+static void tileStrip(Image& img, Rgb a, Rgb b, uint32_t seed) {
+    int cell = img.width / 8;
+    for (int f = 0; f < 8; ++f)
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < cell; ++x) {
+                float u = (x + 0.5f) / cell * 2 - 1, v = (y + 0.5f) / img.height * 2 - 1;
+                float phase = f / 8.0f;
+                float sq = std::max(std::fabs(u), std::fabs(v));
+                float frame = std::exp(-std::pow((sq - 0.7f + 0.3f * phase) / 0.08f, 2.0f));
+                float inner = valueNoise(u * 3 + f * 5, v * 3, 0, 0, seed) * softFalloff(sq, 1.5f);
+                Rgb c = mix(a, b, phase) * (frame * 0.9f + inner * 0.4f);
+                img.set(f * cell + x, y, c * (1 - smoothstep(0.9f, 1.0f, sq)));
+            }
+}
+
+void paintTileStrip(Image& img) { tileStrip(img, Rgb{0.3f, 0.6f, 1.0f}, Rgb{0.7f, 0.4f, 0.9f}, 801); }
+void paintTileStripGold(Image& img) { tileStrip(img, Rgb{1.0f, 0.75f, 0.35f}, Rgb{0.9f, 0.5f, 0.2f}, 802); }
+
+static void glyphStrip(Image& img, uint32_t seed) {
+    // A line of glowing signs (8:1): letters of no language, set in DejaVu.
+    static const char* const signs[] = {"∆", "Ξ", "ψ", "∂", "≈", "ʘ", "Ж", "Ω", "λ", "∑", "ф", "∞",
+                                        "◊", "Ψ", "ϡ", "ℵ", "Ϟ", "∫", "Ѫ", "ξ"};
+    Rng rng(seed);
+    std::string line;
+    for (int i = 0; i < 9; ++i) line += signs[rng.next() % 20];
+    float h = img.height * 0.8f;
+    Rgb colour = hsv(0.45f + 0.05f * (seed % 7), 0.35f, 1.0f);
+    addGlowText(img, Font::Sans, h, img.width * 0.5f, img.height * 0.78f, line, colour * 0.9f,
+                colour * 0.6f, 2, img.height * 0.18f);
+}
+
+void paintGlyphStrip1(Image& img) { glyphStrip(img, 901); }
+void paintGlyphStrip2(Image& img) { glyphStrip(img, 902); }
+void paintGlyphStrip3(Image& img) { glyphStrip(img, 903); }
+void paintGlyphStrip4(Image& img) { glyphStrip(img, 904); }
+void paintGlyphStrip5(Image& img) { glyphStrip(img, 905); }
+void paintGlyphStrip6(Image& img) { glyphStrip(img, 906); }
+void paintGlyphStrip7(Image& img) { glyphStrip(img, 907); }
+
+// ---- portraits ----------------------------------------------------------------
+
+// Long hair for the painted portrait: a cap over the skull, open over the
+// face, and a fall of hair behind the shoulders.
+static float hairDistance(V3 p) {
+    auto ellipsoid = [](V3 q, V3 r) {
+        float k = std::sqrt(q.x * q.x / (r.x * r.x) + q.y * q.y / (r.y * r.y) + q.z * q.z / (r.z * r.z));
+        return (k - 1) * std::min(r.x, std::min(r.y, r.z));
+    };
+    float cap = ellipsoid({p.x, p.y - 0.2f, p.z + 0.1f}, {0.8f, 0.99f, 0.93f});
+    V3 q = {std::fabs(p.x), p.y + 0.45f, p.z + 0.35f};  // fall: a rounded slab behind
+    V3 e = {q.x - 0.62f, std::fabs(q.y) - 0.8f, std::fabs(q.z) - 0.28f};
+    float fall = std::sqrt(std::max(e.x, 0.0f) * std::max(e.x, 0.0f) + std::max(e.y, 0.0f) * std::max(e.y, 0.0f) +
+                           std::max(e.z, 0.0f) * std::max(e.z, 0.0f)) +
+                 std::min(std::max(e.x, std::max(e.y, e.z)), 0.0f) - 0.15f;
+    float d = std::min(cap, fall);
+    // Open the face: in front (z > 0.12) below a hairline curving down at the sides.
+    float face = std::max(0.12f - p.z, p.y - (0.52f - 0.7f * p.x * p.x));
+    return std::max(d, -face);
+}
+
+// Ray-marches the generated head (and, for the portrait, its hair), turned by
+// yaw (radians), lit by a key light and a rim light.
+static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool portrait) {
+    float cy = std::cos(yaw), sy = std::sin(yaw);
+    auto scene = [portrait](V3 p) {
+        float d = headDistance(p);
+        return portrait ? std::min(d, hairDistance(p)) : d;
+    };
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float u = ((x + 0.5f) / img.width * 2 - 1) * zoom;
+            float v = (1 - (y + 0.5f) / img.height * 2) * zoom;
+            // Orthographic view along -z in head space turned by yaw.
+            V3 o = {u * cy + 3 * sy, v - 0.05f, -u * sy + 3 * cy};
+            V3 d = {-sy, 0, -cy};
+            float t = 0;
+            bool hit = false;
+            for (int i = 0; i < 96 && t < 6; ++i) {
+                float dist = scene({o.x + d.x * t, o.y + d.y * t, o.z + d.z * t});
+                if (dist < 0.001f) {
+                    hit = true;
+                    break;
+                }
+                t += dist * 0.9f;
+            }
+            if (!hit) continue;
+            V3 p = {o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
+            bool hair = portrait && hairDistance(p) < headDistance(p);
+            V3 n;
+            if (hair) {
+                const float e = 0.002f;
+                n = {hairDistance({p.x + e, p.y, p.z}) - hairDistance({p.x - e, p.y, p.z}),
+                     hairDistance({p.x, p.y + e, p.z}) - hairDistance({p.x, p.y - e, p.z}),
+                     hairDistance({p.x, p.y, p.z + e}) - hairDistance({p.x, p.y, p.z - e})};
+                float l = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) + 1e-9f;
+                n = {n.x / l, n.y / l, n.z / l};
+            } else {
+                n = headNormal(p);
+            }
+            float facing = clamp01(-(n.x * d.x + n.y * d.y + n.z * d.z));
+            float keyLight = clamp01(n.x * -0.45f + n.y * 0.5f + n.z * 0.74f);
+            float rimLight = std::pow(1 - facing, 3.0f);
+            Rgb c = key * (0.15f + 0.85f * keyLight) + rim * rimLight;
+            if (hair) {
+                // Strands follow the fall of the hair: streaks around the head.
+                float strands = valueNoise(std::atan2(p.x, p.z + 0.2f) * 30, p.y * 2.5f, 0, 0, 1301);
+                float sheen = std::pow(clamp01(n.y * 0.4f + n.z * 0.6f + n.x * -0.3f), 12.0f);
+                c = Rgb{0.32f, 0.13f, 0.06f} * (0.25f + 0.75f * keyLight) * (0.6f + 0.6f * strands) +
+                    Rgb{0.9f, 0.6f, 0.4f} * (sheen * 0.4f * strands) + rim * (rimLight * 0.5f);
+            } else if (portrait) {
+                // Lips a little rosier.
+                float lip = std::exp(-std::pow((p.y + 0.41f) / 0.06f, 2.0f)) * (std::fabs(p.x) < 0.18f) *
+                            (p.z > 0.6f);
+                c = c * (1 - 0.25f * lip) + Rgb{0.2f, 0.03f, 0.04f} * lip;
+            }
+            // Fade the neck out so the quad's lower edge stays black.
+            img.set(x, y, c * (1 - smoothstep(-0.7f, -0.98f, p.y) * (hair ? 0.0f : 1.0f)));
+        }
+}
+
+void paintFace(Image& img) {
+    // Drawn additively: a blue-white lit face floating on black.
+    renderHead(img, 0.0f, 1.15f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
+    fadeToBlackOutside(img, 0.85f, 0.98f);
+}
+
+void paintFaceBlur(Image& img) {
+    Image big(img.width, img.height);
+    renderHead(big, 0.0f, 1.4f, Rgb{0.5f, 0.6f, 0.9f}, Rgb{0.4f, 0.5f, 0.9f}, false);
+    boxBlur(big, img.width / 24, 3);
+    img = big;
+    fadeToBlackOutside(img, 0.8f, 1.0f);
+}
+
+void paintPortrait(Image& img) {
+    // A portrait in three-quarter view, rendered from the generated head with
+    // long hair: warm light, a soft dark ground that turns black at the edges
+    // (it is drawn additively).
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = (y + 0.5f) / h;
+            img.set(x, y, mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, v));
+        }
+    Image head(w, h);
+    renderHead(head, 0.5f, 1.45f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
+    for (size_t i = 0; i < img.px.size(); i += 3) {
+        float m = std::max(head.px[i], std::max(head.px[i + 1], head.px[i + 2])) > 0 ? 1.0f : 0.0f;
+        for (int c = 0; c < 3; ++c) img.px[i + c] = img.px[i + c] * (1 - m) + head.px[i + c] * m;
+    }
+    fadeToBlackOutside(img, 0.85f, 1.05f);
+}
+
+void paintSeascape(Image& img) {
+    // A painted shore at dusk: sky bands, sun, sea with glitter.
+    int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
+            Rgb c;
+            if (v < 0.55f) {
+                float t = v / 0.55f;
+                c = mix(Rgb{0.15f, 0.2f, 0.45f}, Rgb{0.95f, 0.55f, 0.3f}, t * t);
+                float cloud = fbm(u * 3, v * 10, 0, 0, 4, 1201);
+                c = mix(c, Rgb{0.6f, 0.35f, 0.4f}, smoothstep(0.55f, 0.8f, cloud) * 0.6f);
+            } else {
+                float t = (v - 0.55f) / 0.45f;
+                c = mix(Rgb{0.25f, 0.2f, 0.3f}, Rgb{0.03f, 0.05f, 0.1f}, t);
+                float glitter = std::pow(valueNoise(u * 60, v * 200, 0, 0, 1202), 8.0f);
+                c = c + Rgb{1, 0.7f, 0.4f} * (glitter * std::exp(-std::pow((u - 0.62f) / 0.12f, 2.0f)) * 1.5f);
+            }
+            img.set(x, y, c);
+        }
+    addGlow(img, w * 0.62f, h * 0.5f, w * 0.08f, Rgb{1, 0.85f, 0.6f}, 0.5f);
+    addGlow(img, w * 0.62f, h * 0.5f, w * 0.25f, Rgb{0.4f, 0.25f, 0.1f}, 2);
+}
+
+// Silhouettes of walking figures along the banner, as a coverage field.
+static float figuresCoverage(float x, float y, int w, int h) {
+    float best = 0;
+    const int count = 9;
+    for (int i = 0; i < count; ++i) {
+        float cx = (i + 0.5f) * w / count;
+        float s = h / 64.0f;
+        float phase = i * 1.7f;
+        float sw = std::sin(phase) * 7 * s;
+        // head, body, two legs, two arms as capsules (pixel units)
+        struct Seg { float x0, y0, x1, y1, r; };
+        const Seg segs[] = {
+            {cx, 9 * s, cx, 9 * s, 5 * s},
+            {cx, 16 * s, cx + 1 * s, 36 * s, 4.5f * s},
+            {cx + 1 * s, 36 * s, cx + sw, 58 * s, 3 * s},
+            {cx + 1 * s, 36 * s, cx - sw, 58 * s, 3 * s},
+            {cx, 18 * s, cx - sw * 0.8f, 33 * s, 2.2f * s},
+            {cx, 18 * s, cx + sw * 0.8f, 33 * s, 2.2f * s},
+        };
+        for (const Seg& g : segs) {
+            float dx = g.x1 - g.x0, dy = g.y1 - g.y0;
+            float l2 = dx * dx + dy * dy;
+            float t = l2 > 0 ? std::clamp(((x - g.x0) * dx + (y - g.y0) * dy) / l2, 0.0f, 1.0f) : 0;
+            float d = std::hypot(x - g.x0 - t * dx, y - g.y0 - t * dy) - g.r;
+            best = std::max(best, 1 - smoothstep(-0.7f, 0.7f, d));
+        }
+    }
+    return best;
+}
+
+void paintFigures(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float v = (y + 0.5f) / img.height;
+            float cov = figuresCoverage(x + 0.5f, y + 0.5f, img.width, img.height);
+            Rgb body = mix(Rgb{0.9f, 0.8f, 0.6f}, Rgb{0.5f, 0.35f, 0.5f}, v);
+            img.set(x, y, mix(Rgb{0.05f, 0.05f, 0.08f}, body, cov));
+        }
+}
+
+void paintFiguresAlpha(Image& img) {
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float a = figuresCoverage(x + 0.5f, y + 0.5f, img.width, img.height);
+            img.set(x, y, Rgb{a, a, a});
+        }
+}
+
+// ---- texts --------------------------------------------------------------------
+
+void paintCaption(Image& img) {
+    addGlowText(img, Font::Sans, img.height * 0.62f, img.width * 0.5f, img.height * 0.7f,
+                "a Kestro production", Rgb{0.85f, 0.85f, 0.8f}, Rgb{0.3f, 0.3f, 0.25f}, 2, 1.0f);
+}
+
+void paintGroupLogo(Image& img) {
+    addGlowText(img, Font::SansBold, img.height * 0.85f, img.width * 0.5f, img.height * 0.8f, "KESTRO",
+                Rgb{0.9f, 0.95f, 1.0f}, Rgb{0.3f, 0.5f, 0.9f}, 4, img.height * 0.35f);
+}
+
+void paintTitle(Image& img) {
+    addGlowText(img, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
+                kShowTitle, Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.2f, 0.3f, 0.4f}, 3, img.height * 0.08f);
+}
+
+void paintTitleTrails(Image& img) {
+    // Blurred title for the trailing copies: wide and soft so stacked copies smear.
+    Image sharp(img.width, img.height);
+    addGlowText(sharp, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
+                kShowTitle, Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, img.height * 0.08f);
+    img = sharp;
+    boxBlur(img, 4, 3);
+    for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * 1.6f + sharp.px[i] * 0.3f;
+}
+
+void paintFlowerTitle(Image& img) {
+    // A glowing flower emblem with the title under it: it is spun on two quads.
+    float c = img.width * 0.5f;
+    for (int p = 0; p < 12; ++p) {
+        float a = p * 2 * kPi / 12;
+        addEllipseGlow(img, c + std::cos(a) * c * 0.3f, c * 0.85f + std::sin(a) * c * 0.3f, c * 0.3f,
+                       c * 0.1f, a, hsv(0.9f + p * 0.01f, 0.5f, 0.5f), 1.2f);
+    }
+    addGlow(img, c, c * 0.85f, c * 0.18f, Rgb{0.9f, 0.8f, 0.4f}, 1.5f);
+    addGlowText(img, Font::Serif, img.height * 0.11f, c, img.height * 0.84f, kShowTitle,
+                Rgb{0.9f, 0.85f, 0.9f}, Rgb{0.4f, 0.2f, 0.4f}, 3, 2);
+    fadeToBlackOutside(img, 1.0f, 1.35f);
+}
+
+void paintCaptionLines(Image& img) {
+    // Six strips, the first event's line on top. Text sits in the middle of each
+    // strip with blank margins, since filtering bleeds across strip boundaries.
+    static const char* const lines[6] = {"the tide turns", "light under water", "slow currents",
+                                         "what the river keeps", "rising", "Tidewater"};
+    float strip = img.height / 6.0f;
+    for (int i = 0; i < 6; ++i) {
+        float size = strip * 0.42f;
+        float width = textWidth(Font::Serif, size, lines[i], 1);
+        if (width > img.width * 0.9f) size *= img.width * 0.9f / width;
+        addGlowText(img, Font::Serif, size, img.width * 0.5f, strip * i + strip * 0.5f + size * 0.3f,
+                    lines[i], Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.25f, 0.25f, 0.25f}, 2, 1);
+    }
+}
+
+static void creditCard(Image& img, const char* role, const char* name) {
+    // Bright on black: the card is drawn with (zero, one - source colour).
+    float h = float(img.height);
+    addGlowText(img, Font::Sans, h * 0.16f, img.width * 0.5f, h * 0.36f, role,
+                Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, h * 0.03f);
+    addGlowText(img, Font::SerifBold, h * 0.36f, img.width * 0.5f, h * 0.74f, name,
+                Rgb{1, 1, 1}, Rgb{0.3f, 0.3f, 0.3f}, 3, 1);
+    float y = h * 0.47f;
+    addLineGlow(img, img.width * 0.3f, y, img.width * 0.7f, y, 1.2f, Rgb{0.5f, 0.5f, 0.5f}, 1);
+}
+
+void paintCardGroup(Image& img) { creditCard(img, "a demo by", "Kestro"); }
+void paintCardVisuals(Image& img) { creditCard(img, "pictures and meshes", "Kestro"); }
+void paintCardMusic(Image& img) { creditCard(img, "music", "Brennic"); }
+void paintCardCode(Image& img) { creditCard(img, "code", "Tolvan"); }
+
+}  // namespace datagen
