@@ -6,6 +6,7 @@ set -u
 fixed=$1
 demo=$2
 xdriver=$3
+data=$4  # the data pack: the show runs from it, as ./run.sh runs it
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display: skipped (./test.sh runs this under Xvfb)"
   exit 77
@@ -13,7 +14,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+cd "$data" || exit 1
 # Nobody answers message boxes here: questions get "yes" and nothing is shown.
 export DEMO_AUTO_ANSWER=yes
 failures=0
@@ -52,7 +53,7 @@ stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 stats='^X: .{17}Y: .{17}Time:.{15}Fps:.{16}Aux:'
 
 # ---- demo-fixed: statistics title, 800x600, Escape ends it with status 0
-"$fixed" 2>fixed.err &
+"$fixed" 2>"$work/fixed.err" &
 pid=$!
 if line=$("$xdriver" find "Time:" 60); then
   read -r id size title <<<"$line"
@@ -66,24 +67,24 @@ if line=$("$xdriver" find "Time:" 60); then
   until_exit "$pid" "$id" 20 Escape
   [ "$status" = 0 ] || { fail "Escape: exit status $status"; stop "$pid"; }
 else
-  fail "demo-fixed: no window with the statistics title: $(cat fixed.err)"
+  fail "demo-fixed: no window with the statistics title: $(cat "$work/fixed.err")"
   stop "$pid"
 fi
-grep -q "Use Windowed Mode Instead?" fixed.err || fail "the fullscreen question was not reported on stderr"
+grep -q "Use Windowed Mode Instead?" "$work/fixed.err" || fail "the fullscreen question was not reported on stderr"
 
 # ---- demo-fixed: the close box ends it with status 0
-"$fixed" 2>fixed2.err &
+"$fixed" 2>"$work/fixed2.err" &
 pid=$!
 if line=$("$xdriver" find "Time:" 60); then
   until_exit "$pid" "${line%% *}" 20 close
   [ "$status" = 0 ] || { fail "close box: exit status $status"; stop "$pid"; }
 else
-  fail "demo-fixed (second run): no window: $(cat fixed2.err)"
+  fail "demo-fixed (second run): no window: $(cat "$work/fixed2.err")"
   stop "$pid"
 fi
 
 # ---- demo: Run with the dialog's defaults opens 640x480
-"$demo" 2>demo.err &
+"$demo" 2>"$work/demo.err" &
 pid=$!
 if line=$("$xdriver" find "Time:" 60); then
   read -r id size title <<<"$line"
@@ -91,7 +92,7 @@ if line=$("$xdriver" find "Time:" 60); then
   until_exit "$pid" "$id" 20 Escape
   [ "$status" = 0 ] || { fail "demo Escape: exit status $status"; stop "$pid"; }
 else
-  fail "demo: no show window after Run: $(cat demo.err)"
+  fail "demo: no show window after Run: $(cat "$work/demo.err")"
   stop "$pid"
 fi
 
@@ -102,28 +103,36 @@ wait_exit "$pid" 30
 [ "$status" = 0 ] || { fail "dialog Quit: exit status $status"; stop "$pid"; }
 
 # ---- refusing the windowed fallback ends the program with an error status
-DEMO_AUTO_ANSWER=no "$fixed" 2>refused.err &
+DEMO_AUTO_ANSWER=no "$fixed" 2>"$work/refused.err" &
 pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "refused fallback: exit status $status, not 1"
-grep -q "^ERROR: Program Will Now Close.$" refused.err || fail "refused fallback: no 'Program Will Now Close.' on stderr"
+grep -q "^ERROR: Program Will Now Close.$" "$work/refused.err" || fail "refused fallback: no 'Program Will Now Close.' on stderr"
 
 # ---- no window system: the message box text on stderr and status 1
-SDL_VIDEODRIVER=no-such-driver "$fixed" 2>novideo.err &
+SDL_VIDEODRIVER=no-such-driver "$fixed" 2>"$work/novideo.err" &
 pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "no video: exit status $status, not 1"
-grep -q "^ERROR: Failed To Register The Window Class.$" novideo.err || fail "no video: message missing: $(cat novideo.err)"
+grep -q "^ERROR: Failed To Register The Window Class.$" "$work/novideo.err" || fail "no video: message missing: $(cat "$work/novideo.err")"
 
 # ---- no screen at all: the same, instead of a show nobody can see
-env -u DISPLAY -u WAYLAND_DISPLAY "$fixed" 2>noscreen.err &
+env -u DISPLAY -u WAYLAND_DISPLAY "$fixed" 2>"$work/noscreen.err" &
 pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "no screen: exit status $status, not 1"
-grep -q "^ERROR: Failed To Register The Window Class.$" noscreen.err || fail "no screen: message missing"
+grep -q "^ERROR: Failed To Register The Window Class.$" "$work/noscreen.err" || fail "no screen: message missing"
+
+# ---- a missing data file ends the show with an error status and names the file
+(cd "$work" && exec "$fixed") 2>"$work/nodata.err" &
+pid=$!
+wait_exit "$pid" 30
+[ "$status" = 124 ] && stop "$pid"
+[ "$status" != 0 ] && [ "$status" != 124 ] || fail "missing data: exit status $status"
+grep -q "textures/loading.jpg" "$work/nodata.err" || fail "missing data: the file is not named: $(cat "$work/nodata.err")"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures smoke check(s) failed"
