@@ -170,6 +170,7 @@ bool decodeFile(const char* fileName, FSOUND_SAMPLE* sample) {
 
 namespace platform {
 bool soundIsSilent() { return silent; }
+bool soundIsPlaying() { return playing != nullptr; }
 }  // namespace platform
 
 // ---- the six calls -------------------------------------------------------------

@@ -33,4 +33,6 @@ int FSOUND_GetFrequency(int channel);
 namespace platform {
 // True when FSOUND_Init found no audio device and plays into silence.
 bool soundIsSilent();
+// True once a sample has been started on channel 0.
+bool soundIsPlaying();
 }

@@ -1,0 +1,127 @@
+// Compares a captured frame with a small reference picture, or makes one.
+//
+//   pngdiff compare REF.png FRAME.png DIFF.png   FRAME is shrunk to REF's size by
+//       averaging blocks; fails (exit 1) when the mean difference per channel is
+//       above 1 (of 255) or more than 0.05 % of the pixels differ by more than 32
+//       in some channel, and then writes an amplified difference picture to DIFF.png.
+//   pngdiff shrink FRAME.png FACTOR OUT.png      makes a reference FACTOR times smaller.
+//
+// The tolerance absorbs a few pixels of rasterisation differences, not a changed
+// picture: a caption card turned by a fraction of a second already fails it.
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool readPng(const char* path, Picture* picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGB;
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+}
+
+bool writePng(const char* path, const Picture& picture) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path, 0, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+Picture shrink(const Picture& in, int factor) {
+    Picture out;
+    out.width = in.width / factor;
+    out.height = in.height / factor;
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; ++dy) {
+                    for (int dx = 0; dx < factor; ++dx) {
+                        sum += in.rgb[((static_cast<std::size_t>(y) * factor + dy) * in.width + x * factor + dx) * 3 + c];
+                    }
+                }
+                out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3 + c] =
+                    static_cast<unsigned char>((sum + factor * factor / 2) / (factor * factor));
+            }
+        }
+    }
+    return out;
+}
+
+int compare(const char* refPath, const char* framePath, const char* diffPath) {
+    Picture reference, frame;
+    if (!readPng(refPath, &reference)) {
+        std::fprintf(stderr, "pngdiff: cannot read the reference %s\n", refPath);
+        return 2;
+    }
+    if (!readPng(framePath, &frame)) {
+        std::fprintf(stderr, "pngdiff: cannot read the frame %s\n", framePath);
+        return 2;
+    }
+    if (frame.width % reference.width != 0 || frame.width / reference.width * reference.height != frame.height) {
+        std::fprintf(stderr, "pngdiff: %s is %dx%d, not a multiple of the reference's %dx%d\n", framePath,
+                     frame.width, frame.height, reference.width, reference.height);
+        return 2;
+    }
+    const Picture small = shrink(frame, frame.width / reference.width);
+    Picture diff = small;
+    double total = 0.0;
+    int outliers = 0;
+    const int pixels = reference.width * reference.height;
+    for (int i = 0; i < pixels; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(small.rgb[3 * i + c] - reference.rgb[3 * i + c]);
+            total += d;
+            if (d > worst) worst = d;
+            diff.rgb[3 * i + c] = static_cast<unsigned char>(d * 4 > 255 ? 255 : d * 4);
+        }
+        if (worst > 32) ++outliers;
+    }
+    const double mean = total / (3.0 * pixels);
+    const double outlierShare = static_cast<double>(outliers) / pixels;
+    std::printf("%s: mean difference %.2f, %.2f %% of pixels off by more than 32\n", framePath, mean,
+                outlierShare * 100.0);
+    if (mean > 1.0 || outlierShare > 0.0005) {
+        writePng(diffPath, diff);
+        std::printf("  differs from %s; difference picture: %s\n", refPath, diffPath);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::strcmp(argv[1], "shrink") == 0) {
+        Picture frame;
+        const int factor = std::atoi(argv[3]);
+        if (!readPng(argv[2], &frame) || factor < 1) return 2;
+        return writePng(argv[4], shrink(frame, factor)) ? 0 : 2;
+    }
+    std::fprintf(stderr, "usage: pngdiff compare REF.png FRAME.png DIFF.png | shrink FRAME.png FACTOR OUT.png\n");
+    return 2;
+}

@@ -1,0 +1,115 @@
+#include "scenes/caption_cards/caption_cards_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+
+AssetBank bank;
+
+class CaptionCards : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight); }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = 20000;
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+    }
+    static bool ready;
+};
+
+bool CaptionCards::ready = false;
+
+std::vector<unsigned char> framePixels() {
+    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void clearWhite() {
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Renders one frame of a scene whose clock stands at `clock`, under event `event`.
+void renderAt(CaptionCardsScene& scene, double clock, int event) {
+    scene.setClock(&clock);
+    FrameInfo info;
+    info.eventNumber = event;
+    double step = 0.0;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene.render(&step, nullptr, &bank, &info);
+}
+
+TEST_F(CaptionCards, LoadDrawsTheOffsetsYThenXFromTheSharedGenerator) {
+    seedRandom(5);
+    std::vector<double> draws(41);
+    for (double& d : draws) d = random01();
+    seedRandom(5);
+    CaptionCardsScene scene;
+    scene.load(&bank);
+    for (int i = 0; i < CaptionCardsScene::kCardOffsetCount; ++i) {
+        EXPECT_DOUBLE_EQ(scene.cardOffsets[i].y, 0.7 * draws[2 * i]) << i;
+        EXPECT_DOUBLE_EQ(scene.cardOffsets[i].x, 60.0 * draws[2 * i + 1] - 30.0) << i;
+        EXPECT_EQ(scene.cardOffsets[i].z, 0.0);
+    }
+    EXPECT_EQ(random01(), draws[40]) << "exactly forty draws";
+    EXPECT_NE(bank.textures[20900], 0u) << "the caption strips sit in scene 10's range";
+    EXPECT_EQ(scene.clock, 0.0);
+}
+
+TEST_F(CaptionCards, EventsAboveSixDrawNothing) {
+    CaptionCardsScene scene;
+    scene.load(&bank);
+    clearWhite();
+    renderAt(scene, 1.0, 8);
+    const std::vector<unsigned char> pixels = framePixels();
+    EXPECT_EQ(*std::min_element(pixels.begin(), pixels.end()), 255);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "no state beyond the clear colour and projection";
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[0], 1.0f);
+    EXPECT_EQ(clear[3], 0.0f);
+}
+
+TEST_F(CaptionCards, CardsDarkenAndFadeOutFromFiveSeconds) {
+    CaptionCardsScene scene;
+    scene.load(&bank);
+    struct Moment {
+        double clock;
+        bool darkens;
+    };
+    const Moment moments[] = {{0.5, true}, {4.0, true}, {7.5, false}, {9.0, false}};
+    for (int event = 1; event <= 6; ++event) {
+        for (const Moment& moment : moments) {
+            clearWhite();
+            renderAt(scene, moment.clock, event);
+            const std::vector<unsigned char> pixels = framePixels();
+            const unsigned char darkest = *std::min_element(pixels.begin(), pixels.end());
+            if (moment.darkens) {
+                EXPECT_LT(darkest, 200) << "event " << event << " at " << moment.clock;
+            } else {
+                EXPECT_EQ(darkest, 255) << "event " << event << " at " << moment.clock;
+            }
+        }
+    }
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+}
+
+}  // namespace
