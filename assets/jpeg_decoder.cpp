@@ -669,7 +669,9 @@ bool acAllZero(const int16_t* blk) {
 
 void transformBlock(JpegState& s, const Component& c, const int16_t* blk, bool acZero, uint8_t* out) {
     const int stride = c.planeStride;
-    const int q = c.quantTable;
+    // Scans reject tables above 3; a component no scan named still reaches here (with
+    // all-zero coefficients, which give the same samples under any table).
+    const int q = c.quantTable & 3;
     if (acZero) {
         const uint8_t v = s.useSimd ? idctFastDc(blk[0], s.quantFast[q][0]) : idctPortableDc(blk[0], s.quant[q][0]);
         for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);

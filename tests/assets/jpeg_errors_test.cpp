@@ -238,6 +238,7 @@ const ErrorCase kCases[] = {
          return j;
      },
      0},
+    {"component_in_no_scan_decodes", unscannedComponentFile, 0},
     {"grey_sampled_2x2_is_one_block_mcu",
      [] {
          const Bytes g = encodeJpeg(grey());
