@@ -167,10 +167,19 @@ void JpegDecoder::fail(int code) {
     std::longjmp(failJump, 1);
 }
 
+struct JpegInternals {
+    [[noreturn]] static void fail(JpegState& s, int code) { s.owner->fail(code); }
+    static void* allocate(JpegState& s, long long bytes) { return s.owner->allocateBlock(bytes); }
+};
+
 namespace {
 
 [[noreturn]] void fail(JpegState& s, int code) {
-    s.owner->fail(code);
+    JpegInternals::fail(s, code);
+}
+
+void* allocateBlock(JpegState& s, long long bytes) {
+    return JpegInternals::allocate(s, bytes);
 }
 
 // ---- byte input with end-of-image fill -------------------------------------------------
@@ -804,10 +813,10 @@ void setUpFrame(JpegState& s, int width, int height, int& bytesPerPixel) {
         c.paddedX = s.mcusX * c.h;
         c.paddedY = s.mcusY * c.v;
         c.planeStride = c.paddedX * 8;
-        c.plane = static_cast<uint8_t*>(s.owner->allocateBlock(static_cast<long long>(c.planeStride) * c.v * 8));
+        c.plane = static_cast<uint8_t*>(allocateBlock(s, static_cast<long long>(c.planeStride) * c.v * 8));
     }
     if (bytesPerPixel == 4) {
-        s.rgb = static_cast<uint8_t*>(s.owner->allocateBlock(static_cast<long long>(width) * s.mcuHeight * 4));
+        s.rgb = static_cast<uint8_t*>(allocateBlock(s, static_cast<long long>(width) * s.mcuHeight * 4));
     }
 }
 
@@ -815,7 +824,7 @@ void allocateCoefficientStores(JpegState& s) {
     for (int i = 0; i < s.componentCount; ++i) {
         Component& c = s.comps[i];
         c.coefs = static_cast<int16_t*>(
-            s.owner->allocateBlock(static_cast<long long>(c.paddedX) * c.paddedY * 64 * sizeof(int16_t)));
+            allocateBlock(s, static_cast<long long>(c.paddedX) * c.paddedY * 64 * sizeof(int16_t)));
     }
 }
 
