@@ -140,7 +140,6 @@ struct JpegState {
     uint8_t* rgb;
     int mcuRow;
     int rowsInBuffer, rowIndex, rowsDelivered;
-
 };
 
 void* JpegDecoder::allocateBlock(long long bytes) {
@@ -440,8 +439,7 @@ void readScanHeader(JpegState& s) {
 // Tops the buffer up to at least 57 bits. Entropy data ends at a marker; past it the
 // reader supplies 1-bits and leaves the marker for nextMarker.
 void fillBits(JpegState& s) {
-    // Whole bytes at once while no 0xFF is near (the fill after the data makes the
-    // 8-byte load safe at the end of a read).
+    // Whole bytes at once while the next 8 bytes of this read hold no 0xFF.
     if (!s.pendingMarker && s.inPos + 8 <= s.inEnd) {
         uint64_t word;
         std::memcpy(&word, s.input + s.inPos, 8);
