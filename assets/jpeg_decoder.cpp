@@ -140,7 +140,6 @@ struct JpegState {
     uint8_t* rgb;
     int mcuRow;
     int rowsInBuffer, rowIndex, rowsDelivered;
-
 };
 
 void* JpegDecoder::allocateBlock(long long bytes) {
@@ -167,10 +166,19 @@ void JpegDecoder::fail(int code) {
     std::longjmp(failJump, 1);
 }
 
+struct JpegInternals {
+    [[noreturn]] static void fail(JpegState& s, int code) { s.owner->fail(code); }
+    static void* allocate(JpegState& s, long long bytes) { return s.owner->allocateBlock(bytes); }
+};
+
 namespace {
 
 [[noreturn]] void fail(JpegState& s, int code) {
-    s.owner->fail(code);
+    JpegInternals::fail(s, code);
+}
+
+void* allocateBlock(JpegState& s, long long bytes) {
+    return JpegInternals::allocate(s, bytes);
 }
 
 // ---- byte input with end-of-image fill -------------------------------------------------
@@ -431,8 +439,7 @@ void readScanHeader(JpegState& s) {
 // Tops the buffer up to at least 57 bits. Entropy data ends at a marker; past it the
 // reader supplies 1-bits and leaves the marker for nextMarker.
 void fillBits(JpegState& s) {
-    // Whole bytes at once while no 0xFF is near (the fill after the data makes the
-    // 8-byte load safe at the end of a read).
+    // Whole bytes at once while the next 8 bytes of this read hold no 0xFF.
     if (!s.pendingMarker && s.inPos + 8 <= s.inEnd) {
         uint64_t word;
         std::memcpy(&word, s.input + s.inPos, 8);
@@ -669,7 +676,9 @@ bool acAllZero(const int16_t* blk) {
 
 void transformBlock(JpegState& s, const Component& c, const int16_t* blk, bool acZero, uint8_t* out) {
     const int stride = c.planeStride;
-    const int q = c.quantTable;
+    // Scans reject tables above 3; a component no scan named still reaches here (with
+    // all-zero coefficients, which give the same samples under any table).
+    const int q = c.quantTable & 3;
     if (acZero) {
         const uint8_t v = s.useSimd ? idctFastDc(blk[0], s.quantFast[q][0]) : idctPortableDc(blk[0], s.quant[q][0]);
         for (int r = 0; r < 8; ++r) std::memset(out + r * stride, v, 8);
@@ -802,10 +811,10 @@ void setUpFrame(JpegState& s, int width, int height, int& bytesPerPixel) {
         c.paddedX = s.mcusX * c.h;
         c.paddedY = s.mcusY * c.v;
         c.planeStride = c.paddedX * 8;
-        c.plane = static_cast<uint8_t*>(s.owner->allocateBlock(static_cast<long long>(c.planeStride) * c.v * 8));
+        c.plane = static_cast<uint8_t*>(allocateBlock(s, static_cast<long long>(c.planeStride) * c.v * 8));
     }
     if (bytesPerPixel == 4) {
-        s.rgb = static_cast<uint8_t*>(s.owner->allocateBlock(static_cast<long long>(width) * s.mcuHeight * 4));
+        s.rgb = static_cast<uint8_t*>(allocateBlock(s, static_cast<long long>(width) * s.mcuHeight * 4));
     }
 }
 
@@ -813,7 +822,7 @@ void allocateCoefficientStores(JpegState& s) {
     for (int i = 0; i < s.componentCount; ++i) {
         Component& c = s.comps[i];
         c.coefs = static_cast<int16_t*>(
-            s.owner->allocateBlock(static_cast<long long>(c.paddedX) * c.paddedY * 64 * sizeof(int16_t)));
+            allocateBlock(s, static_cast<long long>(c.paddedX) * c.paddedY * 64 * sizeof(int16_t)));
     }
 }
 

@@ -119,11 +119,11 @@ public:
     // recorded earlier or begin has not succeeded, -227 when decoding fails now.
     int decodeRow(unsigned char** row, int* length);
 
+private:
+    friend struct JpegInternals;  // the decoding code in jpeg_decoder.cpp
     // Working blocks: zero-filled, 8-byte aligned, all freed together.
     void* allocateBlock(long long bytes);
     [[noreturn]] void fail(int code);
-
-private:
     void releaseEverything();
 
     JpegStream* stream;

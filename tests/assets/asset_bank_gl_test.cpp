@@ -267,6 +267,17 @@ TEST(TextureFailure, MissingFileEndsWithStatusOneNamingIt) {
                 "^demo: texture textures/no_such_picture.jpg: cannot open\n$");
 }
 
+TEST(TextureFailure, IdOutsideTheTableEndsTheProgramInsteadOfWritingPastIt) {
+    bank.textureBase = 20000;
+    EXPECT_EXIT(bank.loadTexture("textures/any.jpg", 80000), ::testing::ExitedWithCode(1),
+                "textures/any.jpg: texture id out of range");
+    bank.textureBase = 0;
+    EXPECT_EXIT(bank.loadTexture("textures/any.jpg", -1), ::testing::ExitedWithCode(1), "texture id out of range");
+    bank.textureBase = 0;
+    EXPECT_EQ(bank.textureName(100000), 0u);
+    EXPECT_EQ(bank.textureName(-5), 0u);
+}
+
 TEST(TextureFailure, UndecodableFileEndsWithTheDecodersCode) {
     const std::string path = dir() + "/junk.jpg";
     writeFile(path, Bytes(700, 0x33));

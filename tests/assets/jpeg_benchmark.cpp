@@ -102,10 +102,11 @@ BENCHMARK(BM_DecodeLibjpegTurbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_None) {}  // plain text: it ends up in ctest logs
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const std::string name = run.benchmark_name();
-            times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+            times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();  // steadier on a busy machine
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     const double ours = reporter.times["BM_DecodeOurs"];
     const double reference = reporter.times["BM_DecodeLibjpegTurbo"];
     if (ours > 0 && reference > 0)
-        std::printf("decode time ours / libjpeg-turbo: %.2f (goal: at most 1.30)\n", ours / reference);
+        std::printf("decode time (CPU) ours / libjpeg-turbo: %.2f (goal: at most 1.30)\n", ours / reference);
     benchmark::Shutdown();
     return 0;
 }

@@ -66,6 +66,26 @@ TEST_P(Differential, MatchesLibjpegWithinTransformRounding) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Differential, ::testing::ValuesIn(corpus()));
 
+// Sequential files with one scan per component are decoded whole, like progressive ones.
+TEST(DifferentialScans, OneScanPerComponent) {
+    for (Layout layout : {Layout::S444, Layout::S420, Layout::S440}) {
+        EncodeOptions o;
+        o.width = 40;
+        o.height = 27;
+        o.layout = layout;
+        o.scanPerComponent = true;
+        o.restartInterval = 3;
+        const Bytes jpeg = encodeJpeg(o);
+        SCOPED_TRACE(describe(o));
+        const Decoded fast = decodeOurs(jpeg, true);
+        ASSERT_EQ(fast.error, 0);
+        EXPECT_LE(maxDifference(fast, decodeReference(jpeg, true)), kFastBound);
+        EXPECT_LE(maxDifference(decodeOurs(jpeg, false), decodeReference(jpeg, false)), kPortableBound);
+        o.scanPerComponent = false;
+        EXPECT_EQ(maxDifference(fast, decodeOurs(encodeJpeg(o), true)), 0);  // same as interleaved
+    }
+}
+
 // Input arriving in small pieces (reads shorter than asked) decodes the same.
 TEST(DecoderInput, ShortReadsGiveTheSamePicture) {
     EncodeOptions o;

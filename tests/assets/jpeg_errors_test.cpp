@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -238,6 +240,7 @@ const ErrorCase kCases[] = {
          return j;
      },
      0},
+    {"component_in_no_scan_decodes", unscannedComponentFile, 0},
     {"grey_sampled_2x2_is_one_block_mcu",
      [] {
          const Bytes g = encodeJpeg(grey());
@@ -359,6 +362,36 @@ TEST(DecoderOutput, ChromaIsRepeatedOverEachSquare) {
         }
     }
     EXPECT_GT(squaresChecked, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileStreamProtocol, ReadsFullThenShortThenReportsTheEnd) {
+    const std::string path = "/tmp/assets_filestream_" + std::to_string(getpid());
+    ASSERT_TRUE(writeFile(path, Bytes(5000, 0x5A)));
+    FileStream stream;
+    unsigned char buffer[4096];
+    bool end = false;
+    EXPECT_EQ(stream.read(buffer, 4096, end), -1);  // nothing open
+    EXPECT_TRUE(stream.open("/nonexistent/textures/none.jpg"));
+    EXPECT_EQ(stream.read(buffer, 4096, end), -1);
+    ASSERT_FALSE(stream.open(path.c_str()));
+    EXPECT_EQ(stream.read(buffer, 4096, end), 4096);
+    EXPECT_FALSE(end);
+    EXPECT_EQ(stream.read(buffer, 4096, end), 904);
+    EXPECT_TRUE(end);
+    end = false;
+    EXPECT_EQ(stream.read(buffer, 4096, end), 0);
+    EXPECT_TRUE(end);
+    ASSERT_FALSE(stream.open(path.c_str()));  // reopening clears the end
+    end = false;
+    EXPECT_EQ(stream.read(buffer, 4096, end), 4096);
+    EXPECT_FALSE(end);
+    stream.close();
+    EXPECT_EQ(stream.read(buffer, 4096, end), -1);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -100,6 +100,11 @@ Bytes encodePixels(const EncodeOptions& o, const Bytes& pixels) {
     info.optimize_coding = o.optimise ? TRUE : FALSE;
     info.arith_code = o.arithmetic ? TRUE : FALSE;
     if (o.process == Process::Progressive) jpeg_simple_progression(&info);
+    static jpeg_scan_info perComponent[3] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    if (o.scanPerComponent) {
+        info.scan_info = perComponent;
+        info.num_scans = 3;
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&pixels[static_cast<size_t>(info.next_scanline) * o.width * channels]);
@@ -176,6 +181,26 @@ int maxDifference(const Decoded& a, const Decoded& b) {
         if (d > worst) worst = d;
     }
     return worst;
+}
+
+Bytes unscannedComponentFile() {
+    EncodeOptions o;
+    o.width = 32;
+    o.height = 24;
+    o.layout = Layout::S444;
+    o.scanPerComponent = true;
+    Bytes j = encodeJpeg(o);
+    int scans = 0;
+    for (size_t i = 0; i + 1 < j.size(); ++i) {
+        if (j[i] == 0xFF && j[i + 1] == 0xC0) j[i + 10 + 3 * 2 + 2] = 200;  // third component's table
+        if (j[i] == 0xFF && j[i + 1] == 0xDA && ++scans == 3) {
+            j.resize(i);
+            j.push_back(0xFF);
+            j.push_back(0xD9);
+            break;
+        }
+    }
+    return j;
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes) {

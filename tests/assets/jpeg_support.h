@@ -24,6 +24,7 @@ struct EncodeOptions {
     int quality = 85;
     bool arithmetic = false;
     bool cmyk = false;  // four components
+    bool scanPerComponent = false;  // sequential, one non-interleaved scan per component
 };
 
 std::string describe(const EncodeOptions& o);
@@ -35,6 +36,11 @@ Bytes encodeJpeg(const EncodeOptions& o, unsigned seed = 1);
 // Encodes the given pixels (3 bytes per pixel, 1 for grey, 4 for CMYK) as o says.
 Bytes encodePixels(const EncodeOptions& o, const Bytes& pixels);
 bool writeFile(const std::string& path, const Bytes& bytes);
+
+// A sequential colour file with one scan per component, whose last scan was cut off,
+// the component it would have named referring to quantisation table 200. Once read a
+// table past the end; fuzzers replay it.
+Bytes unscannedComponentFile();
 
 struct Decoded {
     int error = 0;
