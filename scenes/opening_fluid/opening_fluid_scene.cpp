@@ -104,7 +104,9 @@ void unitQuadShaded(double left, double right) {
 }
 
 // The backdrop both halves start from: black, well beyond the view, just behind the sheet.
+// Black needs no texture, and sampling one over the whole view costs a full pass.
 void blackBackdrop(double m) {
+    glDisable(GL_TEXTURE_2D);
     glScalef(1.15f, 1.15f, 1.15f);
     glTranslated(0.0, 0.0, 0.04 * m);
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -319,7 +321,7 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
     glTranslated(0.06 * L - 0.3, -0.06, -0.9);
     glScaled(0.031 * L + 0.28, 0.039599999999999996, 0.0);
     bind(bank, kCaptionTexture);
-    unitQuad();
+    if (b * l * g > 0.0) unitQuad();  // black adds nothing
 
     // Before the reveal, the group logo, three times over for strength.
     if (L < 0.5) {
@@ -403,24 +405,27 @@ void OpeningFluidScene::drawTitle(AssetBank* bank) {
     const int passes = 0.14 * L < 1.4 ? 6 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         glScaled(6.18 - 5.0 * l * l, 2.23 - l * l, 1.13);
+        // Passes that would add black are skipped: before the reveal that is all six.
         if (pass == 0) {
             bind(bank, kTitleTexture);
             // Lit from the right first: the right corners come up as L passes 1, the left ones past sqrt 5.
-            unitQuadShaded(g * clamp01(L * L - 5.0), g * clamp01(L * L - 1.0));
+            const double left = g * clamp01(L * L - 5.0), right = g * clamp01(L * L - 1.0);
+            if (left > 0.0 || right > 0.0) unitQuadShaded(left, right);
         } else {
             const double j = (1.0 - 0.14 * L) * g;
             glColor3d(0.0, 0.66 * j, j);
             bind(bank, kTrailTexture);
-            unitQuad();
+            if (j > 0.0) unitQuad();
         }
     }
 
-    grey(clamp01(0.3 * L - 0.3));
+    const double caption = clamp01(0.3 * L - 0.3);
+    grey(caption);
     glLoadIdentity();
     glTranslated(0.05 * L - 0.3, -0.1, -0.9);
     glScaled(0.01 * L + 0.28, 0.045, 0.0);
     bind(bank, kCaptionTexture);
-    unitQuad();
+    if (caption > 0.0) unitQuad();
 
     // A strip sliding in from the right darkens what it crosses.
     grey(0.7);
@@ -447,6 +452,7 @@ void OpeningFluidScene::drawZoomLayers(AssetBank* bank, const FrameInfo* info) {
     for (int o = 0; o < 10; ++o) {
         const int n = 9 - o;
         bind(bank, n >= 6 ? kBlurTexture : kSmearTexture);
+        bool adds = true;
         if (n >= 5) {
             glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
             glColor3f(1.0f, 1.0f, 1.0f);
@@ -454,12 +460,13 @@ void OpeningFluidScene::drawZoomLayers(AssetBank* bank, const FrameInfo* info) {
             glBlendFunc(GL_ONE, GL_ONE);
             const double e = std::fmax(0.0, p) * n / 7.0 * (1.3 * info->aux + 1.0);
             glColor3d(e * 1.9, e * 2.8, e * 8.9);
+            adds = e > 0.0;  // the outermost layer (n = 0) is black: a full-screen pass for nothing
         }
         glPushMatrix();
         glTranslated(-0.1, 0.0, -0.588);
         glScaled(1.2 + q * o / 28.0, q * (o / 28.0 + 1.2), 0.0);
         random01();  // one draw per layer, unused
-        unitQuad();
+        if (adds) unitQuad();
         glPopMatrix();
     }
 }
@@ -547,7 +554,8 @@ void OpeningFluidScene::drawGrainAndLetterbox(AssetBank* bank) {
     const double opacity = 0.7 * (0.4 - 0.4 / (2.0 * T + 1.0) - clamp01((4.0 * T - 18.0) * 0.3));
     drawFilmGrain(frame.s, &opacity, bank);
 
-    glBlendFunc(GL_ZERO, GL_ZERO);
+    glBlendFunc(GL_ZERO, GL_ZERO);  // black whatever the source: no texture needed
+    glDisable(GL_TEXTURE_2D);
     glColor4d(1.0, 1.0, 1.0, 0.64);
     const double b = 1.0 / (64.0 * T * T * T + 1.0) + 0.6;
     for (double z : {b, -b}) {
