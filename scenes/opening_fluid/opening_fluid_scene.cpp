@@ -340,18 +340,17 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
 
 // --- capture and filters -----------------------------------------------------------------
 
+// Two running averages along the bytes: y of red (written to red and blue), z of green.
+// They do not depend on each other, so one loop carries both chains side by side.
 void OpeningFluidScene::smear(std::uint8_t* image) {
     constexpr int kPixels = kImageSize * kImageSize - 1;  // the last pixel is left alone
     int y = 0;
-    for (int p = 0; p < kPixels; ++p) {
-        std::uint8_t* pixel = image + 3 * p;
-        y = (31 * y + pixel[0]) >> 5;
-        pixel[0] = pixel[2] = static_cast<std::uint8_t>(y);
-    }
     int z = 0;
     for (int p = 0; p < kPixels; ++p) {
         std::uint8_t* pixel = image + 3 * p;
+        y = (31 * y + pixel[0]) >> 5;
         z = (15 * z + pixel[1]) >> 4;
+        pixel[0] = pixel[2] = static_cast<std::uint8_t>(y);
         pixel[1] = static_cast<std::uint8_t>(z);
     }
 }
