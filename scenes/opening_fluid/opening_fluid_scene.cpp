@@ -194,7 +194,7 @@ void OpeningFluidScene::load(AssetBank* bank) {
 // --- clocks ----------------------------------------------------------------------------
 
 void OpeningFluidScene::advanceClocks(double* step) {
-    *step *= 0.2631578947368421;  // the caller's variable too
+    *step *= 0.2631578947368421;  // 1 / 3.8: the scene runs slow; the caller's variable is scaled too
     const double s = *step;
     sceneTime += s;
     revealClock += s;

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,11 @@ TEST_F(OpeningFluid, AFrameLeavesTheWindowCurrentWithBalancedStacksAndNoError) {
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, depthBefore);
+    GLint offscreenDepth = 0;
+    platform::makeCurrent(target.pbufferDC, target.pbufferContext);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
+    platform::makeCurrent(target.windowDC, target.windowContext);
+    EXPECT_EQ(offscreenDepth, 1) << "the offscreen push is popped";
     GLint after[4];
     glGetIntegerv(GL_VIEWPORT, after);
     EXPECT_EQ(after[2], viewport[2]) << "the 256x256 viewport belongs to the offscreen context";
@@ -199,6 +205,38 @@ TEST_F(OpeningFluid, AFrameLeavesTheWindowCurrentWithBalancedStacksAndNoError) {
     GLint wrap = 0;
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
     EXPECT_EQ(wrap, GL_CLAMP);
+}
+
+TEST_F(OpeningFluid, BlackCoversThePictureAtTheStartAndAtTheEndOfTheFadeOut) {
+    struct Case {
+        const char* moment;
+        double sceneTime, revealClock;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"first frame", 0.0, -2.6, true},   // black at alpha 1 - 4T, nearly 1
+        {"before the reveal", 2.0, -0.6, false},
+        {"after the reveal", 4.0, 1.4, false},
+        {"faded out", 8.3, 7.9, true},      // l = 0: black at alpha 1
+    };
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        scene->sceneTime = c.sceneTime;
+        scene->revealClock = c.revealClock;
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        renderFrame(*scene, 1.0 / 60.0);
+        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        int brightest = 0;
+        for (unsigned char p : pixels) brightest = std::max<int>(brightest, p);
+        if (c.dark) {
+            EXPECT_LE(brightest, 12) << c.moment;
+        } else {
+            EXPECT_GE(brightest, 100) << c.moment;
+        }
+    }
 }
 
 TEST_F(OpeningFluid, CapturesAreBlurredGreyAndSmearedCopiesOfTheOffscreenPicture) {
