@@ -626,6 +626,8 @@ void OpeningFluidScene::render(double* step, OffscreenTarget* offscreen, AssetBa
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     sheetCamera();
+    // The sheet's arrays stay enabled in the offscreen context after the frame; scenes
+    // drawing arrays there set their own.
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, sheetVertices);
@@ -648,6 +650,8 @@ void OpeningFluidScene::render(double* step, OffscreenTarget* offscreen, AssetBa
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     blackBackdrop(frame.m);
+    // From the next frame on, coordinates the fluid pushes off the marble fade into the
+    // border instead of repeating it.
     bind(bank, kSheetTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
