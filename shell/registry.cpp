@@ -6,6 +6,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
+#include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "toolkit/offscreen.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ Scene* make() {
 
 // Scene k at index k; scenes not written yet have no factory.
 SceneFactory sceneFactories[kSceneCount] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    make<OpeningFluidScene>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     make<CaptionCardsScene>,
 };
 Scene* scenes[kSceneCount] = {};

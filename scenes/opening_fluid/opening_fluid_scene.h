@@ -1,0 +1,113 @@
+// Scene 0, the opening fluid: the first 31.9 s of the show.
+//
+// A frame has two halves. Offscreen (256x256): a marble sheet whose texture
+// coordinates a 64x64 stable fluid pushes around, drifting glow sprites, the
+// caption and, before the reveal, the group logo; the picture is read back, blurred
+// grey into capture texture 1001, smeared along its bytes and (in the fade-out)
+// posterised into capture texture 1000. Window: glows, the title with its cyan
+// trails, the caption and a darkening strip, ten zoomed layers of the two captures,
+// a starburst, a second glow set, the logo fade, a black fade, film grain with
+// letterbox bars, and sixteen glowing ribbons under an orbiting camera.
+//
+// Decisions:
+// - Each glow sprite and each letterbox bar is drawn in its own push/pop, so one
+//   sprite's flattened matrix never carries into the next; a "camera from" starts
+//   from the identity. The starburst's four quads share one matrix on purpose (each
+//   replaces the rotation left by the one before).
+// - A "unit quad" is (-1, -1, 0) .. (1, 1, 0) with texture coordinates (0, 0) ..
+//   (1, 1), drawn without touching the matrix.
+// - What looks odd but is the show stays: the force grids keep last frame's
+//   pressure except where forces are written, the gust covers cells 0..63, the blur
+//   leaves the top rows of the work image as they were, texture 900 clamps with
+//   GL_CLAMP's border meaning, and entry 255 of the poster table is never written.
+// - The shared random generator: load draws 6045 numbers (kLoadDraws); a frame draws
+//   three per sheet vertex, one or two for the caption's flicker, one per zoom layer
+//   and three in the film grain. Later scenes' layouts depend on these counts.
+// - Everything is in the object and made in load; a frame allocates nothing.
+#pragma once
+
+#include "shell/scene.h"
+#include "toolkit/spline.h"
+#include "toolkit/vec3.h"
+
+#include <cstdint>
+
+class OpeningFluidScene : public Scene {
+public:
+    static constexpr int kGrid = 64;                        // fluid interior and sheet size
+    static constexpr int kCells = (kGrid + 2) * (kGrid + 2);  // one fluid grid
+    static constexpr int kSheetVertexCount = kGrid * kGrid;
+    static constexpr int kSheetIndexCount = (kGrid - 1) * (kGrid - 1) * 6;
+    static constexpr int kSheetIndicesDrawn = 23040;  // rows 0-59 and 60 quads of row 60
+    static constexpr int kImageSize = 256;
+    static constexpr int kImageBytes = kImageSize * kImageSize * 3;
+    static constexpr int kGlowCount = 500;
+    static constexpr int kLoadDraws = 45 + 2 * kGlowCount * 6;
+    static constexpr int kSheetDraws = 3 * kSheetVertexCount;
+
+    // What a frame derives from the clocks (render step 2); the window half reads
+    // the same values.
+    struct FrameValues {
+        double s = 0.0;  // this frame's scaled step
+        double g = 0.0;  // fade-in
+        double h = 0.0;  // fade-out driver
+        double l = 1.0;  // fade-out
+        double m = 0.0;  // force strength
+        double w = 0.3;  // force weight
+    };
+
+    void setClock(double* value) override;
+    void render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) override;
+    void spareHook() override {}
+    void load(AssetBank* bank) override;
+    void afterLoad() override {}
+
+    // The CPU steps of a frame, in the order render runs them.
+    void advanceClocks(double* step);  // scales the step in place; fills `frame`
+    void writeForces();                // 21 point forces into uPrev, vPrev
+    void stepFluid();                  // one solver step once the scene has begun
+    void writeGust();                  // the uniform gust around the reveal
+    void updateSheet();                // texture coordinates and heights from the fluid
+    void fillPosterTable();            // levels for the fade-out, from h
+    // Smears an image along its bytes: red and blue trail over 32 pixels, green over 16.
+    static void smear(std::uint8_t* image);
+
+    double clock = 0.0;  // what setClock stores; the scene runs on sceneTime
+    double sceneTime = 0.0;
+    double revealClock = -2.6;
+    double revealTime = 0.0;
+    FrameValues frame;
+
+    float sheetVertices[kSheetVertexCount * 3] = {};
+    float sheetTexCoords[kSheetVertexCount * 2] = {};
+    std::uint32_t sheetIndices[kSheetIndexCount] = {};
+
+    float u[kCells] = {};
+    float v[kCells] = {};
+    float uPrev[kCells] = {};
+    float vPrev[kCells] = {};
+
+    std::uint8_t captureImage[kImageBytes] = {};
+    std::uint8_t workImage[kImageBytes] = {};
+    std::uint8_t posterTable[256] = {};
+
+    Vec3 glowPos1[kGlowCount];
+    Vec3 glowParam1[kGlowCount];
+    Vec3 glowPos2[kGlowCount];
+    Vec3 glowParam2[kGlowCount];
+
+    SplinePath ribbonPath;
+
+private:
+    void drawOffscreen(AssetBank* bank);
+    void captureAndFilter(AssetBank* bank);
+    void drawWindowGlows(AssetBank* bank);
+    void drawTitle(AssetBank* bank);
+    void drawZoomLayers(AssetBank* bank, const FrameInfo* info);
+    void drawStarburst(AssetBank* bank);
+    void drawSecondGlows(AssetBank* bank);
+    void drawLogoFade(AssetBank* bank);
+    void drawBlackFade();
+    void drawGrainAndLetterbox(AssetBank* bank);
+    void drawRibbons(AssetBank* bank);
+};

@@ -1,0 +1,277 @@
+// Scene 0 on a real context (Mesa under Xvfb in ./test.sh): what load makes, how many
+// random numbers it and a frame draw, the offscreen read-back protocol, and the state
+// a frame leaves behind.
+#include "scenes/opening_fluid/opening_fluid_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "platform/platform.h"
+#include "scenes/film_grain.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+
+AssetBank bank;
+OffscreenTarget target;
+
+class OpeningFluid : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (!ready) return;
+        setUpOffscreen(&target);
+        bank.textureBase = 0;
+        loadFilmGrain(&bank);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = 0;  // scene 0's range
+    }
+    static bool ready;
+};
+
+bool OpeningFluid::ready = false;
+
+std::unique_ptr<OpeningFluidScene> loadedScene() {
+    auto scene = std::make_unique<OpeningFluidScene>();
+    scene->load(&bank);
+    return scene;
+}
+
+std::vector<unsigned char> texturePixels(GLuint name, int* width) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    *width = w;
+    return pixels;
+}
+
+void renderFrame(OpeningFluidScene& scene, double step, double aux = 0.0) {
+    FrameInfo info;
+    info.aux = aux;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene.render(&step, &target, &bank, &info);
+}
+
+// --- load -----------------------------------------------------------------------------
+
+TEST_F(OpeningFluid, LoadMakesTheTenTexturesInOrderFromTheirFiles) {
+    struct Texture {
+        int id;
+        const char* file;
+        int width;
+    };
+    const Texture textures[] = {
+        {900, "textures/envmap3a.jpg", 256}, {300, "textures/blobor.jpg", 128},
+        {1000, "textures/256c.jpg", 256},    {1001, "textures/256c.jpg", 256},
+        {102, "textures/slopegr.jpg", 64},   {103, "textures/vesor3.jpg", 512},
+        {104, "textures/vesor4.jpg", 512},   {105, "textures/asm1.jpg", 256},
+        {106, "textures/orq1.jpg", 512},     {200, "textures/starburst.jpg", 256},
+    };
+    bank.textureBase = 0;
+    auto scene = loadedScene();
+    GLuint previous = 0;
+    for (const Texture& t : textures) {
+        const GLuint name = bank.textures[t.id];
+        ASSERT_NE(name, 0u) << t.id;
+        // Names come out of the driver in creation order, so rising names are the load order.
+        EXPECT_GT(name, previous) << t.id << " loaded out of order";
+        previous = name;
+    }
+    // Each id holds its file: load the file again elsewhere and compare the pixels.
+    bank.textureBase = 50000;
+    for (const Texture& t : textures) {
+        bank.loadTexture(t.file, t.id);
+        int width = 0, referenceWidth = 0;
+        const std::vector<unsigned char> loaded = texturePixels(bank.textures[t.id], &width);
+        const std::vector<unsigned char> reference = texturePixels(bank.textures[50000 + t.id], &referenceWidth);
+        EXPECT_EQ(width, t.width) << t.file;
+        EXPECT_EQ(loaded, reference) << "id " << t.id << " is not " << t.file;
+    }
+}
+
+TEST_F(OpeningFluid, LoadDraws6045NumbersInTheDesignedOrder) {
+    seedRandom(12345);
+    std::vector<double> draws(OpeningFluidScene::kLoadDraws + 1);
+    for (double& d : draws) d = random01();
+    seedRandom(12345);
+    auto scene = loadedScene();
+    EXPECT_EQ(OpeningFluidScene::kLoadDraws, 6045);
+    EXPECT_EQ(random01(), draws[OpeningFluidScene::kLoadDraws]) << "load must draw exactly 6045 numbers";
+
+    // After 45 unused draws, each glow takes a, b, c for its position and d, e, f for its parameters.
+    struct Glow {
+        int set, index;
+    };
+    const Glow glows[] = {{1, 0}, {1, 499}, {2, 0}, {2, 317}, {2, 499}};
+    for (const Glow& glow : glows) {
+        const int first = 45 + (glow.set - 1) * 3000 + 6 * glow.index;
+        const double a = draws[first], b = draws[first + 1], c = draws[first + 2];
+        const double d = draws[first + 3], e = draws[first + 4], f = draws[first + 5];
+        const Vec3& pos = glow.set == 1 ? scene->glowPos1[glow.index] : scene->glowPos2[glow.index];
+        const Vec3& param = glow.set == 1 ? scene->glowParam1[glow.index] : scene->glowParam2[glow.index];
+        EXPECT_DOUBLE_EQ(pos.x, c - 0.5) << glow.set << "/" << glow.index;
+        EXPECT_DOUBLE_EQ(pos.y, (b - 0.5) * 0.12) << glow.set << "/" << glow.index;
+        EXPECT_DOUBLE_EQ(pos.z, a * 0.8 - 0.4) << glow.set << "/" << glow.index;
+        EXPECT_DOUBLE_EQ(param.x, glow.set == 1 ? f - 0.5 : f) << "set 2's x is not centred";
+        EXPECT_DOUBLE_EQ(param.y, e - 0.5) << glow.set << "/" << glow.index;
+        EXPECT_DOUBLE_EQ(param.z, d - 0.5) << glow.set << "/" << glow.index;
+    }
+}
+
+TEST_F(OpeningFluid, LoadLaysOutTheSheet) {
+    auto scene = loadedScene();
+    EXPECT_EQ(scene->revealClock, -2.6);
+    EXPECT_EQ(scene->sceneTime, 0.0);
+    // Vertex (c, r) at index 64 r + c.
+    const float* corner = scene->sheetVertices + 3 * (64 * 63 + 0);
+    EXPECT_EQ(corner[0], -0.5f);
+    EXPECT_EQ(corner[1], 31 / 64.0f);
+    const float* centre = scene->sheetVertices + 3 * (64 * 32 + 32);
+    EXPECT_EQ(centre[0], 0.0f);
+    EXPECT_EQ(centre[1], 0.0f);
+    // Quad 3839 (the last drawn) is row 60, column 59: vertex 3899.
+    const std::uint32_t* last = scene->sheetIndices + 6 * 3839;
+    const std::uint32_t expected[6] = {3899, 3900, 3963, 3900, 3964, 3963};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(last[i], expected[i]) << i;
+    EXPECT_EQ(scene->sheetIndices[OpeningFluidScene::kSheetIndicesDrawn - 1], 3963u);
+}
+
+// --- a frame --------------------------------------------------------------------------
+
+TEST_F(OpeningFluid, AFrameDrawsTheDesignedNumberOfRandomNumbers) {
+    // 3 per sheet vertex, 1 per zoom layer, 3 in the film grain, and the caption's
+    // flicker test: 1 draw while the caption is dim, 2 once it is bright (b >= 0.6).
+    struct Case {
+        double revealClock;
+        int draws;
+    };
+    const Case cases[] = {{-2.6, 12288 + 10 + 3 + 1}, {5.0, 12288 + 10 + 3 + 2}};
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        scene->revealClock = c.revealClock;
+        seedRandom(777);
+        std::vector<double> draws(c.draws + 1);
+        for (double& d : draws) d = random01();
+        seedRandom(777);
+        renderFrame(*scene, 1.0 / 60.0);
+        EXPECT_EQ(random01(), draws[c.draws]) << "reveal clock " << c.revealClock;
+    }
+}
+
+TEST_F(OpeningFluid, AFrameLeavesTheWindowCurrentWithBalancedStacksAndNoError) {
+    auto scene = loadedScene();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint depthBefore = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.4);
+    EXPECT_EQ(platform::currentContext(), target.windowContext);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, depthBefore);
+    GLint offscreenDepth = 0;
+    platform::makeCurrent(target.pbufferDC, target.pbufferContext);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
+    platform::makeCurrent(target.windowDC, target.windowContext);
+    EXPECT_EQ(offscreenDepth, 1) << "the offscreen push is popped";
+    GLint after[4];
+    glGetIntegerv(GL_VIEWPORT, after);
+    EXPECT_EQ(after[2], viewport[2]) << "the 256x256 viewport belongs to the offscreen context";
+    EXPECT_EQ(after[3], viewport[3]);
+    // The sheet texture clamps from the first frame on.
+    glBindTexture(GL_TEXTURE_2D, bank.textureName(900));
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP);
+}
+
+TEST_F(OpeningFluid, BlackCoversThePictureAtTheStartAndAtTheEndOfTheFadeOut) {
+    struct Case {
+        const char* moment;
+        double sceneTime, revealClock;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"first frame", 0.0, -2.6, true},   // black at alpha 1 - 4T, nearly 1
+        {"before the reveal", 2.0, -0.6, false},
+        {"after the reveal", 4.0, 1.4, false},
+        {"faded out", 8.3, 7.9, true},      // l = 0: black at alpha 1
+    };
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        scene->sceneTime = c.sceneTime;
+        scene->revealClock = c.revealClock;
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        renderFrame(*scene, 1.0 / 60.0);
+        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        int brightest = 0;
+        for (unsigned char p : pixels) brightest = std::max<int>(brightest, p);
+        if (c.dark) {
+            EXPECT_LE(brightest, 12) << c.moment;
+        } else {
+            EXPECT_GE(brightest, 100) << c.moment;
+        }
+    }
+}
+
+TEST_F(OpeningFluid, CapturesAreBlurredGreyAndSmearedCopiesOfTheOffscreenPicture) {
+    auto scene = loadedScene();
+    scene->revealClock = 1.0;  // glows and caption lit
+    for (int frame = 0; frame < 4; ++frame) renderFrame(*scene, 0.3);
+    ASSERT_GT(scene->sceneTime, 0.0);
+
+    int width = 0;
+    const std::vector<unsigned char> blurred = texturePixels(bank.textureName(1001), &width);
+    ASSERT_EQ(width, 256);
+    int lit = 0;
+    for (int p = 0; p < 63990; ++p) {
+        ASSERT_EQ(blurred[3 * p], blurred[3 * p + 1]) << "pixel " << p;
+        ASSERT_EQ(blurred[3 * p], blurred[3 * p + 2]) << "pixel " << p;
+        lit += blurred[3 * p] > 20;
+    }
+    EXPECT_GT(lit, 1000) << "the offscreen sheet shows in the capture";
+    // Texture 1000 is the blurred picture smeared (no posterising before the fade-out).
+    std::vector<unsigned char> smeared(blurred);
+    OpeningFluidScene::smear(smeared.data());
+    const std::vector<unsigned char> captured = texturePixels(bank.textureName(1000), &width);
+    EXPECT_EQ(captured, smeared);
+}
+
+TEST_F(OpeningFluid, FramesReuseTheRibbonPathsStorage) {
+    auto scene = loadedScene();
+    const Vec3* storage[3];
+    for (int k = 0; k < 3; ++k) storage[k] = scene->ribbonPath.tracks[k].data();
+    for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.5);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(scene->ribbonPath.tracks[k].data(), storage[k]) << "track " << k << " was reallocated in a frame";
+        EXPECT_EQ(scene->ribbonPath.tracks[k].size(), 22u);
+    }
+    EXPECT_EQ(scene->ribbonPath.keyCount, 20);
+}
+
+}  // namespace
