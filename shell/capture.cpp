@@ -266,6 +266,7 @@ void printTimes(const char* name, const std::vector<double>& times) {
 void reportBench(const std::vector<FrameTime>& frames) {
     std::printf("scene      frames            frame time\n");
     for (int k = 0; k < kSceneCount; ++k) {
+        if (!scenes[k]) continue;  // not written yet: nothing of it was rendered
         std::vector<double> times;
         for (const FrameTime& frame : frames) {
             for (int i = 0; i < frame.sceneCount; ++i) {
