@@ -340,14 +340,22 @@ std::vector<float> synthesiseSoundtrack() {
 
     reverb(send, dry, 0.3f);
 
-    // Normalise to a fixed peak, so the level never depends on chance.
-    float peak = 1e-6f;
-    for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(dry.l[i]), std::fabs(dry.r[i])});
-    const float gain = 0.89f / peak;
+    // Level: bring the whole track to a fixed loudness, then round off the few
+    // peaks (the accents' first cycles) with a soft knee instead of letting
+    // them set the level. Fixed numbers, so the level never depends on chance.
+    double power = 0;
+    for (size_t i = 0; i < frames; ++i) power += double(dry.l[i]) * dry.l[i] + double(dry.r[i]) * dry.r[i];
+    const float gain = float(0.13 / std::sqrt(power / (2.0 * frames) + 1e-12));
+    auto knee = [](float x) {
+        const float start = 0.6f, room = 0.35f;
+        float a = std::fabs(x);
+        if (a <= start) return x;
+        return std::copysign(start + room * std::tanh((a - start) / room), x);
+    };
     std::vector<float> out(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        out[i * 2] = dry.l[i] * gain;
-        out[i * 2 + 1] = dry.r[i] * gain;
+        out[i * 2] = knee(dry.l[i] * gain);
+        out[i * 2 + 1] = knee(dry.r[i] * gain);
     }
     return out;
 }
