@@ -834,7 +834,7 @@ void paintFlowerTitle(Image& img) {
     for (int p = 0; p < 12; ++p) {
         float a = p * 2 * kPi / 12;
         addEllipseGlow(img, c + std::cos(a) * c * 0.3f, c * 0.85f + std::sin(a) * c * 0.3f, c * 0.3f,
-                       c * 0.1f, a, hsv(0.9f + p * 0.01f, 0.5f, 0.5f), 1.2f);
+                       c * 0.1f, a, hsv(0.9f + p * 0.01f, 0.5f, 0.8f), 1.2f);
     }
     addGlow(img, c, c * 0.85f, c * 0.18f, Rgb{0.9f, 0.8f, 0.4f}, 1.5f);
     addGlowText(img, Font::Serif, img.height * 0.11f, c, img.height * 0.84f, kShowTitle,

@@ -325,6 +325,10 @@ std::vector<float> synthesiseSoundtrack() {
                  (k % 3) / 2.0, 0.2);
     }
 
+    // A last chord under the credits, rolled slowly and left to ring out.
+    for (int n = 0; n < 4; ++n)
+        addPluck(dry, &send, 1.5, 303.0 + 0.35 * n, midiHz(kChords[0][n] + 12), 0.05, 2.2, 0.2 + 0.2 * n, 0.3);
+
     // Accents: kick, bright noise hit and a stab of the chord that starts here.
     for (size_t a = 0; a < kAccentCount; ++a) {
         double t = kAccentTimes[a];
