@@ -144,6 +144,25 @@ void addPluck(Stereo& dry, Stereo* send, double sendGain, double start, double h
     }
 }
 
+// A singing lead note: slow attack (no hard edge to compete with the accents),
+// gentle vibrato, released over 0.4 s.
+void addLead(Stereo& dry, Stereo& send, double start, double hz, double length, double level) {
+    size_t s0 = size_t(start * kSampleRate);
+    size_t len = size_t((length + 0.4) * kSampleRate);
+    double ph = 0;
+    for (size_t i = 0; i < len && s0 + i < dry.l.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = std::min(t / 0.08, 1.0) * (t < length ? 1.0 : std::exp(-(t - length) / 0.12));
+        double vib = 1 + 0.004 * std::sin(2 * kPi * 5.2 * t) * std::min(t / 0.4, 1.0);
+        ph += 2 * kPi * hz * vib / kSampleRate;
+        float v = float(level * env * (std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.1 * std::sin(3 * ph)));
+        dry.l[s0 + i] += v * 0.8f;
+        dry.r[s0 + i] += v;
+        send.l[s0 + i] += v * 0.6f;
+        send.r[s0 + i] += v * 0.6f;
+    }
+}
+
 void addKick(Stereo& out, double start, double level, double decay) {
     size_t s0 = size_t(start * kSampleRate);
     size_t len = size_t(decay * 5 * kSampleRate);
@@ -315,6 +334,24 @@ std::vector<float> synthesiseSoundtrack() {
                 addNoiseHit(dry, t, 0.05 * hats, 0.025, uint32_t(k * 7 + 1), 0.7);
             if (in > 0.65 && step % 4 == 0 && away > 0.2) addKick(dry, t, 0.3 * fade, 0.12);
         }
+    }
+
+    // A lead that sings over the fuller sections: a phrase of eight half-bar
+    // notes drawn from the chord under it, an octave above the pad, resting
+    // every other phrase so that it comes and goes.
+    {
+        static const int phrase[8] = {3, 2, 1, 2, 0, 1, 2, 3};
+        static const double sections[][2] = {{70.5, 92.0}, {176.0, 214.0}, {220.0, 244.0}, {268.0, 290.0}};
+        const double half = 2 * kBeat;
+        for (const auto& sec : sections)
+            for (long k = long(std::ceil((sec[0] - kGridAnchor) / half)); kGridAnchor + k * half < sec[1]; ++k) {
+                double t = kGridAnchor + k * half;
+                long step = ((k % 16) + 16) % 16;
+                if (step >= 8 || score.distanceToAccent(t) < 0.12) continue;  // rest, or leave room
+                int note = kChords[score.chordAt(t)][phrase[step]] + 12;
+                double fade = smooth(sec[0], sec[0] + 4, t) * (1 - smooth(sec[1] - 4, sec[1], t));
+                addLead(dry, send, t, midiHz(note), half * 0.85, 0.045 * fade);
+            }
     }
 
     // Sparkles in the quiet opening: slow high bell notes, no sharp attack.
