@@ -558,18 +558,33 @@ void paintFlakeAtlas(Image& img) {
 }
 
 void paintLeafStrip(Image& img) {
-    // Eight frames of a leaf turning over: its width narrows and widens.
+    // Eight frames of a glowing leaf turning over as it falls: a pointed blade
+    // whose width follows the turn, with a midrib and side veins; the colour
+    // goes from green (face) to amber (back). Cells keep black borders.
     int cell = img.width / 8;
     for (int f = 0; f < 8; ++f) {
-        float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
         float turn = std::cos(f / 8.0f * 2 * kPi);
-        float rx = cell * 0.18f + cell * 0.2f * std::fabs(turn), ry = img.height * 0.42f;
-        float ang = 0.5f + f * 0.15f;
-        Rgb c = mix(Rgb{0.9f, 0.55f, 0.15f}, Rgb{0.5f, 0.85f, 0.3f}, 0.5f + 0.5f * turn);
-        addEllipseGlow(img, cx, cy, rx, ry, ang, c * 0.8f, 1.2f);
-        addLineGlow(img, cx - std::sin(ang) * ry * 0.8f, cy + std::cos(ang) * ry * 0.8f,
-                    cx + std::sin(ang) * ry * 0.8f, cy - std::cos(ang) * ry * 0.8f, 1.3f,
-                    Rgb{0.5f, 0.45f, 0.2f}, 1);
+        float ang = 0.6f + f * 0.2f;
+        float ca = std::cos(ang), sa = std::sin(ang);
+        float length = std::min(cell, img.height) * 0.44f;
+        float width = length * (0.12f + 0.3f * std::fabs(turn));
+        Rgb colour = mix(Rgb{0.95f, 0.55f, 0.15f}, Rgb{0.45f, 0.9f, 0.3f}, 0.5f + 0.5f * turn);
+        float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = f * cell; x < (f + 1) * cell; ++x) {
+                float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                float along = (dx * ca + dy * sa) / length, across = (-dx * sa + dy * ca);
+                if (std::fabs(along) >= 1) continue;
+                float half = width * std::pow(1 - along * along, 0.8f);
+                float edge = 1 - smoothstep(half * 0.7f, half + 0.8f, std::fabs(across));
+                if (edge <= 0) continue;
+                float rib = std::exp(-across * across / 1.2f);
+                float veins = std::pow(std::fabs(std::sin((along * 5 + std::fabs(across) / length * 3) * kPi)), 12.0f);
+                float glow = 0.45f + 0.35f * veins * (half > 2 ? 1.0f : 0.0f);
+                img.add(x, y, colour, edge * glow);
+                img.add(x, y, Rgb{0.6f, 0.6f, 0.4f}, edge * rib * 0.5f);
+            }
+        addGlow(img, cx, cy, cell * 0.48f, colour * 0.12f, 2);
     }
     for (int f = 0; f < 8; ++f)  // clean frame edges
         for (int y = 0; y < img.height; ++y)
