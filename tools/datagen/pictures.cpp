@@ -136,8 +136,8 @@ void paintFilmGrain(Image& img) {
             py = ny;
         }
     }
-    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame
-        float x = rng.range(0, w), drift = rng.range(-3, 3);
+    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame, spread across it
+        float x = w * (i + rng.range(0.15f, 0.85f)) / 3, drift = rng.range(-3, 3);
         float v = rng.unit() < 0.75f ? 0.35f : -0.3f;
         addLineGlow(img, x, 0, x + drift, float(h), rng.range(0.6f, 1.1f), Rgb{v, v, v}, 1);
     }
