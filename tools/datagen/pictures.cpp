@@ -74,8 +74,12 @@ void glowSprite(Image& img, Rgb rim, Rgb core, float power, float coreSize) {
 
 }  // namespace
 
-void paintLoading(Image& img) {
+void paintLoading(Image& out) {
     // Deep water at night: a dark blue gradient, faint light shafts, the title.
+    // The loading screen shows the square picture through a square projection
+    // in a 4:3 window, stretching it by 4/3: it is painted 4/3 wide and
+    // squeezed into the square.
+    Image img(out.width * 4 / 3, out.height);
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -95,6 +99,13 @@ void paintLoading(Image& img) {
                 Rgb{0.1f, 0.2f, 0.3f}, 3, h * 0.012f);
     addGlowText(img, Font::Sans, h * 0.035f, w * 0.5f, h * 0.86f, "loading", Rgb{0.4f, 0.5f, 0.6f},
                 Rgb{0, 0, 0}, 0, h * 0.01f);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            Rgb sum{0, 0, 0};
+            for (int k = 0; k < 4; ++k)  // box filter over the 4/3 source pixels
+                sum = sum + img.sample((x + (k + 0.5f) / 4) / out.width, (y + 0.5f) / out.height) * 0.25f;
+            out.set(x, y, sum);
+        }
 }
 
 void paintCapture(Image& img) {
@@ -652,8 +663,10 @@ static float hairDistance(V3 p) {
 }
 
 // Ray-marches the generated head (and, for the portrait, its hair), turned by
-// yaw (radians), lit by a key light and a rim light.
-static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool portrait) {
+// yaw (radians), lit by a key light and a rim light. 'widen' is the width over
+// height of the quad the picture is shown on: the head is painted that much
+// narrower so that it looks right once stretched.
+static void renderHead(Image& img, float yaw, float zoom, float widen, Rgb key, Rgb rim, bool portrait) {
     float cy = std::cos(yaw), sy = std::sin(yaw);
     auto scene = [portrait](V3 p) {
         float d = headDistance(p);
@@ -661,7 +674,7 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
     };
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = ((x + 0.5f) / img.width * 2 - 1) * zoom;
+            float u = ((x + 0.5f) / img.width * 2 - 1) * zoom * widen;
             float v = (1 - (y + 0.5f) / img.height * 2) * zoom;
             // Orthographic view along -z in head space turned by yaw.
             V3 o = {u * cy + 3 * sy, v - 0.05f, -u * sy + 3 * cy};
@@ -713,13 +726,14 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
 
 void paintFace(Image& img) {
     // Drawn additively: a blue-white lit face floating on black.
-    renderHead(img, 0.0f, 1.15f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
+    // Shown on quads of 1.5 x 1.2 half-extent.
+    renderHead(img, 0.0f, 1.15f, 1.25f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
     fadeToBlackOutside(img, 0.85f, 0.98f);
 }
 
 void paintFaceBlur(Image& img) {
     Image big(img.width, img.height);
-    renderHead(big, 0.0f, 1.4f, Rgb{0.5f, 0.6f, 0.9f}, Rgb{0.4f, 0.5f, 0.9f}, false);
+    renderHead(big, 0.0f, 1.4f, 1.0f, Rgb{0.5f, 0.6f, 0.9f}, Rgb{0.4f, 0.5f, 0.9f}, false);
     boxBlur(big, img.width / 24, 3);
     img = big;
     fadeToBlackOutside(img, 0.8f, 1.0f);
@@ -736,7 +750,8 @@ void paintPortrait(Image& img) {
             img.set(x, y, mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, v));
         }
     Image head(w, h);
-    renderHead(head, 0.5f, 1.45f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
+    // Shown on quads of 0.65 x 0.6 half-extent.
+    renderHead(head, 0.5f, 1.45f, 1.08f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
     for (size_t i = 0; i < img.px.size(); i += 3) {
         float m = std::max(head.px[i], std::max(head.px[i + 1], head.px[i + 2])) > 0 ? 1.0f : 0.0f;
         for (int c = 0; c < 3; ++c) img.px[i + c] = img.px[i + c] * (1 - m) + head.px[i + c] * m;
