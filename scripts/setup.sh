@@ -53,12 +53,28 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
 cmake --build build -j "$jobs"
 
-mkdir -p build/data
+# The data pack: made again when the generator binary is not the one that made
+# it (its checksum is kept in the stamp) or a file of its inventory is missing.
+# It is made in a fresh folder and swapped in, so a failed or interrupted run
+# never leaves a half-made pack and files no longer in the inventory go away.
 if [ -x build/datagen ]; then
   stamp=build/data/.generated
-  if [ ! -f "$stamp" ] || [ build/datagen -nt "$stamp" ]; then
+  sum=$(sha256sum build/datagen | cut -d' ' -f1)
+  stale=0
+  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$sum" ]; then
+    stale=1
+  else
+    while read -r file _; do
+      [ -f "build/data/$file" ] || { stale=1; break; }
+    done < <(build/datagen --list)
+  fi
+  if [ "$stale" = 1 ]; then
     echo "Making the data pack in build/data"
-    build/datagen build/data
-    touch "$stamp"
+    rm -rf build/data.new
+    build/datagen build/data.new
+    echo "$sum" > build/data.new/.generated
+    rm -rf build/data
+    mv build/data.new build/data
   fi
 fi
+mkdir -p build/data

@@ -14,13 +14,14 @@ struct MeshCase {
     const char* name;
     bool closed;      // a closed surface: its winding must enclose positive volume
     int minVertices;  // what its scene walks (corner sprites need 68, etc.)
+    double maxExtent; // largest coordinate its scene's scale and camera allow
 };
 
 const MeshCase kMeshes[] = {
-    {"face_child2.3dc", true, 1000}, {"mesh1.3dc", true, 68}, {"geo6.3dc", true, 20},
-    {"geo5.3dc", true, 100},         {"round3.3dc", true, 100}, {"round4.3dc", true, 500},
-    {"flowers3.3dc", false, 300},    {"torus4.3dc", true, 200}, {"torus5.3dc", true, 200},
-    {"hedra1.3dc", true, 60},
+    {"face_child2.3dc", true, 1000, 1.0}, {"mesh1.3dc", true, 68, 1.0},   {"geo6.3dc", true, 20, 1.0},
+    {"geo5.3dc", true, 100, 1.0},         {"round3.3dc", true, 100, 1.0}, {"round4.3dc", true, 500, 1.0},
+    {"flowers3.3dc", false, 300, 1.8},    {"torus4.3dc", true, 200, 1.0}, {"torus5.3dc", true, 200, 1.0},
+    {"hedra1.3dc", true, 60, 1.0},
 };
 
 struct V {
@@ -51,7 +52,7 @@ TEST(Meshes3dc, HaveTheLayoutAndModestCounts) {
         double extent = 0;
         for (float p : m.positions) extent = std::max(extent, double(std::fabs(p)));
         EXPECT_GT(extent, 0.15) << c.name;
-        EXPECT_LT(extent, 1.0) << c.name << ": the scenes scale meshes of about unit size";
+        EXPECT_LT(extent, c.maxExtent) << c.name << ": too big for how its scene scales it";
     }
 }
 
@@ -111,6 +112,30 @@ TEST(Meshes3dc, HeadLooksAlongPlusZWithItsCrownTowardsMinusY) {
     // Skull on the -y side is wide, the neck on the +y side narrow.
     double span = maxY - minY;
     EXPECT_GT(widthIn(minY + 0.3 * span, minY + 0.45 * span), 1.8 * widthIn(maxY - 0.12 * span, maxY));
+}
+
+TEST(Meshes3dc, FlowersStandAlongZ) {
+    // The garden's camera has z up and circles the flowers at about height 1.
+    Mesh3dc m = load("flowers3.3dc");
+    double lo = 1e9, hi = -1e9, wide = 0;
+    for (int i = 0; i < m.vertexCount; ++i) {
+        lo = std::min(lo, double(m.positions[i * 3 + 2]));
+        hi = std::max(hi, double(m.positions[i * 3 + 2]));
+        wide = std::max(wide, std::hypot(double(m.positions[i * 3]), double(m.positions[i * 3 + 1])));
+    }
+    EXPECT_NEAR(lo, 0.0, 0.05) << "stems start on the ground";
+    EXPECT_GT(hi, 1.2);
+    EXPECT_LT(wide, 0.76) << "the circling camera would pass through flowers";
+}
+
+TEST(Meshes3dc, PillarPointsStayOffTheCameraAxis) {
+    // Pillars run along y through scaled points of round3 while the camera
+    // rides the y axis: a point on that axis would put a pillar through the eye.
+    Mesh3dc m = load("round3.3dc");
+    double nearest = 1e9;
+    for (int i = 0; i < m.vertexCount; ++i)
+        nearest = std::min(nearest, std::hypot(double(m.positions[i * 3]), double(m.positions[i * 3 + 2])));
+    EXPECT_GT(nearest, 0.1);
 }
 
 TEST(MeshesAsc, ParseWithTheirMaterialBlockAndObjects) {

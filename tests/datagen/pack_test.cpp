@@ -287,7 +287,8 @@ TEST(Pictures, RepeatingPicturesTileWithoutSeams) {
 }
 
 TEST(Pictures, EncodingsCoverEveryDecoderPath) {
-    // Baseline and progressive, each in 4:2:0, 4:2:2 and 4:4:4; some with restarts.
+    // Baseline and progressive, each in every luma sampling the decoder takes
+    // (2x2, 2x1, 1x2, 1x1); some with restarts, progressive ones included.
     std::set<std::string> seen;
     int restarts = 0, progressiveRestarts = 0;
     for (const char* name : kTextureNames) {
@@ -296,13 +297,17 @@ TEST(Pictures, EncodingsCoverEveryDecoderPath) {
         Headers h = readHeaders(f);
         bool dri = h.restarts;
         std::string kind = std::string(h.frameMarker == 0xC0 ? "baseline " : h.frameMarker == 0xC2 ? "progressive " : "other ") +
-                           (h.lumaH == 2 && h.lumaV == 2 ? "420" : h.lumaH == 2 && h.lumaV == 1 ? "422" : h.lumaH == 1 && h.lumaV == 1 ? "444" : "other");
+                           (h.lumaH == 2 && h.lumaV == 2   ? "420"
+                            : h.lumaH == 2 && h.lumaV == 1 ? "422"
+                            : h.lumaH == 1 && h.lumaV == 2 ? "440"
+                            : h.lumaH == 1 && h.lumaV == 1 ? "444"
+                                                           : "other");
         seen.insert(kind);
         restarts += dri;
         progressiveRestarts += dri && kind.rfind("progressive", 0) == 0;
     }
-    for (const char* k : {"baseline 420", "baseline 422", "baseline 444", "progressive 420",
-                          "progressive 422", "progressive 444"})
+    for (const char* k : {"baseline 420", "baseline 422", "baseline 440", "baseline 444", "progressive 420",
+                          "progressive 422", "progressive 440", "progressive 444"})
         EXPECT_TRUE(seen.count(k)) << "no " << k << " picture";
     for (const std::string& k : seen) EXPECT_EQ(k.find("other"), std::string::npos) << k;
     EXPECT_GE(restarts, 3);

@@ -62,6 +62,7 @@ TEST(Writers, JpegOptionsReachTheFile) {
         {{false, Sampling::S420, 0, 90}, 0xC0, 0x22, false},
         {{true, Sampling::S422, 0, 90}, 0xC2, 0x21, false},
         {{false, Sampling::S444, 2, 90}, 0xC0, 0x11, true},
+        {{false, Sampling::S440, 0, 90}, 0xC0, 0x12, false},
         {{true, Sampling::S444, 1, 90}, 0xC2, 0x11, true},
     };
     // A smooth colour ramp, 64 x 32.

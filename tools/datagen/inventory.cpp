@@ -5,11 +5,14 @@ namespace datagen {
 namespace {
 
 // Encodings. Between them the pictures carry baseline and progressive files in
-// 4:2:0, 4:2:2 and 4:4:4, with and without restart intervals. Masks and text
+// 4:2:0, 4:2:2, 4:4:0 and 4:4:4, with and without restart intervals. Masks and text
 // keep full chroma and a high quality so their edges stay clean.
 constexpr JpegEncoding B420{false, Sampling::S420, 0, 90};
 constexpr JpegEncoding B422{false, Sampling::S422, 0, 90};
 constexpr JpegEncoding B444{false, Sampling::S444, 0, 92};
+constexpr JpegEncoding B440{false, Sampling::S440, 0, 90};
+constexpr JpegEncoding P440{true, Sampling::S440, 0, 90};
+constexpr JpegEncoding B440R{false, Sampling::S440, 2, 90};
 constexpr JpegEncoding P420{true, Sampling::S420, 0, 90};
 constexpr JpegEncoding P422{true, Sampling::S422, 0, 90};
 constexpr JpegEncoding P444{true, Sampling::S444, 0, 92};
@@ -51,7 +54,7 @@ const PictureRow kPictures[] = {
      "scene 6 id 81 (colour, alpha from alphatest.jpg): floater glow sprites, (src alpha, one)"},
     {"alphatest.jpg", 128, 128, K::AlphaMask, MASKP, paintMaskDiscRinged,
      "alpha of scene 6 id 81 (partner alphablob.jpg), alpha-tested"},
-    {"blob2bb.jpg", 128, 128, K::Sprite, B420, paintGlowBlue,
+    {"blob2bb.jpg", 128, 128, K::Sprite, B440, paintGlowBlue,
      "scene 5 id 205: fish sprite (one, one); scene 6 id 300: loaded only"},
     {"blob41.jpg", 128, 128, K::Sprite, P420R, paintGlowCoreRing,
      "scene 5 id 100: halos, ribbons, spark sprites, bubble streaks (additive); also the sphere "
@@ -102,7 +105,7 @@ const PictureRow kPictures[] = {
      "scene 9 id 102: sphere map of the lit surface, modulate, (one, one)"},
     {"envmap5ac.jpg", 256, 256, K::SphereMap, B444, paintChromeCool,
      "scene 1 id 101: chrome face; scene 6 id 200: lit fogged bands"},
-    {"envmap5ad.jpg", 128, 128, K::SphereMap, B420, paintSkyDusk, "scene 5 id 203: loaded only"},
+    {"envmap5ad.jpg", 128, 128, K::SphereMap, P440, paintSkyDusk, "scene 5 id 203: loaded only"},
     {"seamless2.jpg", 256, 256, K::SphereMap, P420R, paintCaustics,
      "scene 3 id 102: sphere map of the blob surface, modulated, additive"},
 
@@ -124,7 +127,7 @@ const PictureRow kPictures[] = {
      "scene 3 id 502 and scene 9 id 502: ribbons, s across and t along"},
     {"gradient12.jpg", 128, 128, K::Pattern, P422, paintGlowGradient,
      "scene 6 id 102: glow feedback texture (file drawn on frame 1 only)"},
-    {"gradient3b.jpg", 64, 64, K::Pattern, B420, paintPlainGradient,
+    {"gradient3b.jpg", 64, 64, K::Pattern, P440, paintPlainGradient,
      "scene 5 id 600: bound with texturing off, never visible"},
     {"slopegr.jpg", 64, 64, K::Pattern, B420, paintSlope, "scene 0 id 102: loaded only"},
 
@@ -150,7 +153,7 @@ const PictureRow kPictures[] = {
     {"face2blur.jpg", 128, 128, K::Billboard, B420, paintFaceBlur, "scene 4 id 215: face halo (src alpha, one)"},
     {"girl.jpg", 256, 256, K::Billboard, P420, paintPortrait,
      "scene 2 id 200: painted portrait billboards, (one, one) and flash (src alpha, one)"},
-    {"ked1.jpg", 256, 256, K::Billboard, B420, paintSeascape,
+    {"ked1.jpg", 256, 256, K::Billboard, B440R, paintSeascape,
      "scene 8 id 450: strip-grid picture and fade quad (src alpha, 1 - src alpha), clamped"},
     {"man_regular.jpg", 512, 64, K::Billboard, B444, paintFigures,
      "scene 7 id 901: banner (8:1); scene 8 id 451 (colour, alpha from man_alpha.jpg): figure "

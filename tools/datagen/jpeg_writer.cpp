@@ -49,8 +49,8 @@ std::vector<uint8_t> encodeJpeg(const uint8_t* rgb, int width, int height, const
     cinfo.optimize_coding = TRUE;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.write_JFIF_header = TRUE;
-    const int h = enc.sampling == Sampling::S444 ? 1 : 2;
-    const int v = enc.sampling == Sampling::S420 ? 2 : 1;
+    const int h = enc.sampling == Sampling::S420 || enc.sampling == Sampling::S422 ? 2 : 1;
+    const int v = enc.sampling == Sampling::S420 || enc.sampling == Sampling::S440 ? 2 : 1;
     cinfo.comp_info[0].h_samp_factor = h;
     cinfo.comp_info[0].v_samp_factor = v;
     for (int c = 1; c < 3; ++c) {

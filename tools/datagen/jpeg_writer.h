@@ -12,7 +12,7 @@
 
 namespace datagen {
 
-enum class Sampling { S420, S422, S444 };
+enum class Sampling { S420, S422, S440, S444 };
 
 struct JpegEncoding {
     bool progressive;

@@ -2,7 +2,8 @@
 //
 //   datagen OUTDIR            OUTDIR/textures/*.jpg, OUTDIR/meshes/*.3dc|.asc|.ogg
 //   datagen --sheet OUT.png   a contact sheet of every picture, for review
-//   datagen --show NAME OUT.png  one picture (as encoded) at full size
+//   datagen --show NAME OUT.png  one picture (as encoded) at full size, or a
+//                             .3dc mesh seen from three sides
 //   datagen --list            the inventory: file, size, kind, uses
 #include <cstdio>
 #include <cstring>

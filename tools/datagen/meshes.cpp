@@ -310,7 +310,7 @@ static TriMesh crystalCluster(uint32_t seed, int count, float size) {
 }
 
 std::vector<uint8_t> buildCrystalMesh() {
-    TriMesh m = crystalCluster(41, 9, 0.32f);
+    TriMesh m = crystalCluster(41, 11, 0.55f);
     return encode3dc(m);
 }
 
@@ -330,11 +330,16 @@ std::vector<uint8_t> buildCrystalShellMesh() {
 }
 
 std::vector<uint8_t> buildRoundMesh() {
-    // A rounded pebble with soft lobes.
+    // A rounded, lobed ring about the y axis. Its points carry the garden's
+    // light pillars, which run along y past a camera riding the y axis, so no
+    // point may sit on that axis: the ring keeps them 0.15 or more away.
     TriMesh m;
-    addStarShape(m, 32, 20, [](V3 d) {
-        float lobes = 0.12f * std::sin(3 * std::atan2(d.z, d.x)) * (1 - d.y * d.y);
-        return 0.5f * (1 + lobes) * (1 - 0.25f * d.y * d.y);
+    addGrid(m, 40, 16, true, true, [](float u, float v) {
+        float a = u * 2 * kPi, b = v * 2 * kPi;
+        float lobes = 1 + 0.15f * std::sin(5 * a);
+        float ring = 0.36f * lobes, tube = 0.18f;
+        float r = ring + tube * std::cos(b);
+        return V3{r * std::cos(a), tube * 1.3f * std::sin(b), -r * std::sin(a)};  // wound outwards
     });
     smoothNormals(m);
     return encode3dc(m);
@@ -350,14 +355,26 @@ std::vector<uint8_t> buildKnotMesh() {
 }
 
 std::vector<uint8_t> buildFlowerMesh() {
-    // Five flowers on curved stems: cupped petals around a domed centre.
+    // Seven flowers on curved stems, z up (the garden's camera circles at about
+    // height 1 looking up): heads between heights 0.9 and 1.5, each facing
+    // outwards and a little up or down, cupped petals around a domed centre.
     TriMesh m;
     Rng rng(61);
-    for (int f = 0; f < 5; ++f) {
-        float ang = f * 2 * kPi / 5 + rng.range(-0.3f, 0.3f);
-        float dist = f == 0 ? 0 : rng.range(0.22f, 0.32f);
-        V3 head = {std::cos(ang) * dist, rng.range(0.05f, 0.25f) + (f == 0 ? 0.15f : 0), std::sin(ang) * dist};
-        float size = rng.range(0.12f, 0.18f);
+    for (int f = 0; f < 7; ++f) {
+        float ang = f * 2 * kPi / 7 + rng.range(-0.3f, 0.3f);
+        float dist = f == 0 ? 0.02f : rng.range(0.15f, 0.38f);
+        V3 outward = {std::cos(ang), std::sin(ang), 0};
+        V3 head = add(mul(outward, dist), V3{0, 0, f == 0 ? 1.5f : rng.range(0.9f, 1.4f)});
+        float tilt = f == 0 ? 1.4f : rng.range(-0.4f, 0.7f);
+        // The flower's own frame: 'face' is where it opens, e1 and e2 across it.
+        V3 face = unit(add(mul(outward, std::cos(tilt)), V3{0, 0, std::sin(tilt)}));
+        V3 e1 = unit(cross(face, V3{0, 0, 1}));
+        if (f == 0) e1 = {1, 0, 0};
+        V3 e2 = cross(e1, face);
+        auto place = [&](V3 local) {  // local y is 'face'
+            return add(head, add(add(mul(e1, local.x), mul(face, local.y)), mul(e2, local.z)));
+        };
+        float size = rng.range(0.1f, 0.15f);
         int petals = 6 + f % 3;
         for (int p = 0; p < petals; ++p) {
             float pa = p * 2 * kPi / petals;
@@ -365,26 +382,33 @@ std::vector<uint8_t> buildFlowerMesh() {
                 // The petal's ends are cut just short of their points, where
                 // the rows would collapse into zero-area triangles.
                 float v = 0.06f + 0.88f * vGrid;
-                // u across the petal, v outward from the centre: a cupped sheet.
+                // u across the petal, v outward from the centre: a cupped sheet
+                // whose inner side faces local +y.
                 float w = std::sin(v * kPi) * 0.45f * size;
                 float across = (u - 0.5f) * 2 * w;
                 float out = v * size * 1.6f;
                 float lift = out * out * 1.4f + 4 * (u - 0.5f) * (u - 0.5f) * w * 0.8f;
                 V3 radial = {std::cos(pa), 0, std::sin(pa)}, tang = {-std::sin(pa), 0, std::cos(pa)};
-                return add(head, add(add(mul(radial, out + size * 0.15f), mul(tang, across)), V3{0, lift, 0}));
+                return place(add(add(mul(radial, out + size * 0.15f), mul(tang, across)), V3{0, lift, 0}));
             });
         }
         // Domed centre.
         uint32_t before = uint32_t(m.vertexCount());
         addStarShape(m, 12, 6, [&](V3 d) { return size * 0.3f * (d.y < 0 ? 0.5f : 1.0f); });
-        for (uint32_t i = before; i < uint32_t(m.vertexCount()); ++i)
-            for (int c = 0; c < 3; ++c) m.positions[i * 3 + c] += (&head.x)[c];
-        // Stem: an open cylinder bending from the ground to the flower head.
-        V3 h = head;
-        addGrid(m, 6, 8, true, false, [h](float u, float v) {
+        for (uint32_t i = before; i < uint32_t(m.vertexCount()); ++i) {
+            V3 q = place(position(m, i));
+            m.positions[i * 3] = q.x;
+            m.positions[i * 3 + 1] = q.y;
+            m.positions[i * 3 + 2] = q.z;
+        }
+        // Stem: an open cylinder from the ground near the middle, bending out
+        // to the back of the flower head.
+        V3 root = mul(outward, dist * 0.3f), top = add(head, mul(face, -size * 0.1f));
+        addGrid(m, 6, 10, true, false, [&](float u, float v) {
             float a = u * 2 * kPi;
-            V3 c = {h.x * (0.4f + 0.6f * v * v), -0.5f + (h.y + 0.5f) * v, h.z * (0.4f + 0.6f * v * v)};
-            return add(c, V3{0.012f * std::cos(a), 0, 0.012f * std::sin(a)});
+            float bend = v * v;
+            V3 c = {root.x + (top.x - root.x) * bend, root.y + (top.y - root.y) * bend, top.z * v};
+            return add(c, V3{0.012f * std::cos(a), 0.012f * std::sin(a), 0});
         });
     }
     smoothNormals(m);

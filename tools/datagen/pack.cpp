@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -86,6 +87,8 @@ bool makePack(const std::string& dir) {
     return ok && writeFile(dir + "/meshes/" + kSoundtrackName, soundtrack);
 }
 
+static bool showMesh(const MeshRow& row, const std::string& pngPath);
+
 bool showPicture(const std::string& name, const std::string& pngPath) {
     for (size_t i = 0; i < kPictureCount; ++i)
         if (name == kPictures[i].name) {
@@ -94,8 +97,75 @@ bool showPicture(const std::string& name, const std::string& pngPath) {
             if (!decodeJpeg(encodePicture(kPictures[i]), &w, &h, &rgb)) return false;
             return writePng(pngPath, rgb, w, h);
         }
-    std::fprintf(stderr, "datagen: no picture named %s in the inventory\n", name.c_str());
+    for (size_t i = 0; i < kMeshCount; ++i)
+        if (name == kMeshes[i].name && name.size() > 4 && name.compare(name.size() - 4, 4, ".3dc") == 0)
+            return showMesh(kMeshes[i], pngPath);
+    std::fprintf(stderr, "datagen: no picture or .3dc mesh named %s in the inventory\n", name.c_str());
     return false;
+}
+
+// Three views of a .3dc mesh (from +z, from +x, from -y), shaded by its own
+// normals with a z-buffer: enough to judge shape, size and orientation.
+static bool showMesh(const MeshRow& row, const std::string& pngPath) {
+    std::vector<uint8_t> b = row.build();
+    auto u32 = [&](size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    };
+    auto f32 = [&](size_t at) {
+        uint32_t v = u32(at);
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    };
+    const size_t v = u32(0), f = u32(4);
+    const int size = 320;
+    Image img(size * 3, size);
+    std::vector<float> depth(size_t(size) * size * 3, -1e9f);
+    for (int view = 0; view < 3; ++view) {
+        // Maps a point to (screen x, screen y, depth) for this view.
+        auto project = [&](size_t i, float* sx, float* sy, float* sz, bool normal) {
+            size_t base = normal ? 8 + 12 * v : 8;
+            float x = f32(base + 12 * i), y = f32(base + 12 * i + 4), z = f32(base + 12 * i + 8);
+            float px = view == 0 ? x : view == 1 ? -z : x;
+            float py = view == 0 ? y : view == 1 ? y : z;
+            *sz = view == 0 ? z : view == 1 ? x : -y;
+            *sx = px;
+            *sy = py;
+        };
+        for (size_t t = 0; t < f; ++t) {
+            float X[3], Y[3], Z[3], N[3];
+            for (int k = 0; k < 3; ++k) {
+                uint32_t i = u32(8 + 24 * v + 12 * t + 4 * k);
+                project(i, &X[k], &Y[k], &Z[k], false);
+                X[k] = view * size + size * 0.5f + X[k] * size * 0.45f;
+                Y[k] = size * 0.5f - Y[k] * size * 0.45f;
+                float nx, ny;
+                project(i, &nx, &ny, &N[k], true);
+                N[k] = 0.25f + 0.75f * std::max(0.0f, N[k] * 0.8f + ny * 0.4f + nx * -0.3f);
+            }
+            float area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+            if (std::fabs(area) < 1e-9f) continue;
+            int x0 = std::max(view * size, int(std::min({X[0], X[1], X[2]})));
+            int x1 = std::min(view * size + size - 1, int(std::max({X[0], X[1], X[2]})) + 1);
+            int y0 = std::max(0, int(std::min({Y[0], Y[1], Y[2]})));
+            int y1 = std::min(size - 1, int(std::max({Y[0], Y[1], Y[2]})) + 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    float px = x + 0.5f, py = y + 0.5f;
+                    float w0 = ((X[1] - px) * (Y[2] - py) - (X[2] - px) * (Y[1] - py)) / area;
+                    float w1 = ((X[2] - px) * (Y[0] - py) - (X[0] - px) * (Y[2] - py)) / area;
+                    float w2 = 1 - w0 - w1;
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    float z = w0 * Z[0] + w1 * Z[1] + w2 * Z[2];
+                    float& d = depth[size_t(y) * size * 3 + x];
+                    if (z <= d) continue;
+                    d = z;
+                    float shade = w0 * N[0] + w1 * N[1] + w2 * N[2];
+                    img.set(x, y, Rgb{0.85f, 0.8f, 0.7f} * shade);
+                }
+        }
+    }
+    return writePng(pngPath, toBytes(img), img.width, img.height);
 }
 
 bool makeContactSheet(const std::string& pngPath) {

@@ -6,7 +6,8 @@
 //                        do not depend on the timing).
 //   makeContactSheet(png) every picture as encoded, scaled into a grid with its
 //                        name, size and kind under it.
-//   showPicture(name, png) one picture as encoded, full size, for a closer look.
+//   showPicture(name, png) one picture as encoded, full size, for a closer look;
+//                        for a .3dc mesh, three shaded views (from +z, +x, -y).
 // All return false after printing one line on stderr naming what failed.
 #pragma once
 

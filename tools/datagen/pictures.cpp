@@ -74,8 +74,12 @@ void glowSprite(Image& img, Rgb rim, Rgb core, float power, float coreSize) {
 
 }  // namespace
 
-void paintLoading(Image& img) {
+void paintLoading(Image& out) {
     // Deep water at night: a dark blue gradient, faint light shafts, the title.
+    // The loading screen shows the square picture through a square projection
+    // in a 4:3 window, stretching it by 4/3: it is painted 4/3 wide and
+    // squeezed into the square.
+    Image img(out.width * 4 / 3, out.height);
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -95,6 +99,13 @@ void paintLoading(Image& img) {
                 Rgb{0.1f, 0.2f, 0.3f}, 3, h * 0.012f);
     addGlowText(img, Font::Sans, h * 0.035f, w * 0.5f, h * 0.86f, "loading", Rgb{0.4f, 0.5f, 0.6f},
                 Rgb{0, 0, 0}, 0, h * 0.01f);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            Rgb sum{0, 0, 0};
+            for (int k = 0; k < 4; ++k)  // box filter over the 4/3 source pixels
+                sum = sum + img.sample((x + (k + 0.5f) / 4) / out.width, (y + 0.5f) / out.height) * 0.25f;
+            out.set(x, y, sum);
+        }
 }
 
 void paintCapture(Image& img) {
@@ -136,8 +147,8 @@ void paintFilmGrain(Image& img) {
             py = ny;
         }
     }
-    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame
-        float x = rng.range(0, w), drift = rng.range(-3, 3);
+    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame, spread across it
+        float x = w * (i + rng.range(0.15f, 0.85f)) / 3, drift = rng.range(-3, 3);
         float v = rng.unit() < 0.75f ? 0.35f : -0.3f;
         addLineGlow(img, x, 0, x + drift, float(h), rng.range(0.6f, 1.1f), Rgb{v, v, v}, 1);
     }
@@ -558,18 +569,33 @@ void paintFlakeAtlas(Image& img) {
 }
 
 void paintLeafStrip(Image& img) {
-    // Eight frames of a leaf turning over: its width narrows and widens.
+    // Eight frames of a glowing leaf turning over as it falls: a pointed blade
+    // whose width follows the turn, with a midrib and side veins; the colour
+    // goes from green (face) to amber (back). Cells keep black borders.
     int cell = img.width / 8;
     for (int f = 0; f < 8; ++f) {
-        float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
         float turn = std::cos(f / 8.0f * 2 * kPi);
-        float rx = cell * 0.18f + cell * 0.2f * std::fabs(turn), ry = img.height * 0.42f;
-        float ang = 0.5f + f * 0.15f;
-        Rgb c = mix(Rgb{0.9f, 0.55f, 0.15f}, Rgb{0.5f, 0.85f, 0.3f}, 0.5f + 0.5f * turn);
-        addEllipseGlow(img, cx, cy, rx, ry, ang, c * 0.8f, 1.2f);
-        addLineGlow(img, cx - std::sin(ang) * ry * 0.8f, cy + std::cos(ang) * ry * 0.8f,
-                    cx + std::sin(ang) * ry * 0.8f, cy - std::cos(ang) * ry * 0.8f, 1.3f,
-                    Rgb{0.5f, 0.45f, 0.2f}, 1);
+        float ang = 0.6f + f * 0.2f;
+        float ca = std::cos(ang), sa = std::sin(ang);
+        float length = std::min(cell, img.height) * 0.44f;
+        float width = length * (0.12f + 0.3f * std::fabs(turn));
+        Rgb colour = mix(Rgb{0.95f, 0.55f, 0.15f}, Rgb{0.45f, 0.9f, 0.3f}, 0.5f + 0.5f * turn);
+        float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = f * cell; x < (f + 1) * cell; ++x) {
+                float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                float along = (dx * ca + dy * sa) / length, across = (-dx * sa + dy * ca);
+                if (std::fabs(along) >= 1) continue;
+                float half = width * std::pow(1 - along * along, 0.8f);
+                float edge = 1 - smoothstep(half * 0.7f, half + 0.8f, std::fabs(across));
+                if (edge <= 0) continue;
+                float rib = std::exp(-across * across / 1.2f);
+                float veins = std::pow(std::fabs(std::sin((along * 5 + std::fabs(across) / length * 3) * kPi)), 12.0f);
+                float glow = 0.45f + 0.35f * veins * (half > 2 ? 1.0f : 0.0f);
+                img.add(x, y, colour, edge * glow);
+                img.add(x, y, Rgb{0.6f, 0.6f, 0.4f}, edge * rib * 0.5f);
+            }
+        addGlow(img, cx, cy, cell * 0.48f, colour * 0.12f, 2);
     }
     for (int f = 0; f < 8; ++f)  // clean frame edges
         for (int y = 0; y < img.height; ++y)
@@ -637,8 +663,10 @@ static float hairDistance(V3 p) {
 }
 
 // Ray-marches the generated head (and, for the portrait, its hair), turned by
-// yaw (radians), lit by a key light and a rim light.
-static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool portrait) {
+// yaw (radians), lit by a key light and a rim light. 'widen' is the width over
+// height of the quad the picture is shown on: the head is painted that much
+// narrower so that it looks right once stretched.
+static void renderHead(Image& img, float yaw, float zoom, float widen, Rgb key, Rgb rim, bool portrait) {
     float cy = std::cos(yaw), sy = std::sin(yaw);
     auto scene = [portrait](V3 p) {
         float d = headDistance(p);
@@ -646,7 +674,7 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
     };
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = ((x + 0.5f) / img.width * 2 - 1) * zoom;
+            float u = ((x + 0.5f) / img.width * 2 - 1) * zoom * widen;
             float v = (1 - (y + 0.5f) / img.height * 2) * zoom;
             // Orthographic view along -z in head space turned by yaw.
             V3 o = {u * cy + 3 * sy, v - 0.05f, -u * sy + 3 * cy};
@@ -698,13 +726,14 @@ static void renderHead(Image& img, float yaw, float zoom, Rgb key, Rgb rim, bool
 
 void paintFace(Image& img) {
     // Drawn additively: a blue-white lit face floating on black.
-    renderHead(img, 0.0f, 1.15f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
+    // Shown on quads of 1.5 x 1.2 half-extent.
+    renderHead(img, 0.0f, 1.15f, 1.25f, Rgb{0.55f, 0.7f, 0.9f}, Rgb{0.3f, 0.4f, 0.8f}, false);
     fadeToBlackOutside(img, 0.85f, 0.98f);
 }
 
 void paintFaceBlur(Image& img) {
     Image big(img.width, img.height);
-    renderHead(big, 0.0f, 1.4f, Rgb{0.5f, 0.6f, 0.9f}, Rgb{0.4f, 0.5f, 0.9f}, false);
+    renderHead(big, 0.0f, 1.4f, 1.0f, Rgb{0.5f, 0.6f, 0.9f}, Rgb{0.4f, 0.5f, 0.9f}, false);
     boxBlur(big, img.width / 24, 3);
     img = big;
     fadeToBlackOutside(img, 0.8f, 1.0f);
@@ -721,7 +750,8 @@ void paintPortrait(Image& img) {
             img.set(x, y, mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, v));
         }
     Image head(w, h);
-    renderHead(head, 0.5f, 1.45f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
+    // Shown on quads of 0.65 x 0.6 half-extent.
+    renderHead(head, 0.5f, 1.45f, 1.08f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
     for (size_t i = 0; i < img.px.size(); i += 3) {
         float m = std::max(head.px[i], std::max(head.px[i + 1], head.px[i + 2])) > 0 ? 1.0f : 0.0f;
         for (int c = 0; c < 3; ++c) img.px[i + c] = img.px[i + c] * (1 - m) + head.px[i + c] * m;
@@ -834,7 +864,7 @@ void paintFlowerTitle(Image& img) {
     for (int p = 0; p < 12; ++p) {
         float a = p * 2 * kPi / 12;
         addEllipseGlow(img, c + std::cos(a) * c * 0.3f, c * 0.85f + std::sin(a) * c * 0.3f, c * 0.3f,
-                       c * 0.1f, a, hsv(0.9f + p * 0.01f, 0.5f, 0.5f), 1.2f);
+                       c * 0.1f, a, hsv(0.9f + p * 0.01f, 0.5f, 0.8f), 1.2f);
     }
     addGlow(img, c, c * 0.85f, c * 0.18f, Rgb{0.9f, 0.8f, 0.4f}, 1.5f);
     addGlowText(img, Font::Serif, img.height * 0.11f, c, img.height * 0.84f, kShowTitle,

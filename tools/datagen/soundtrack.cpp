@@ -144,6 +144,25 @@ void addPluck(Stereo& dry, Stereo* send, double sendGain, double start, double h
     }
 }
 
+// A singing lead note: slow attack (no hard edge to compete with the accents),
+// gentle vibrato, released over 0.4 s.
+void addLead(Stereo& dry, Stereo& send, double start, double hz, double length, double level) {
+    size_t s0 = size_t(start * kSampleRate);
+    size_t len = size_t((length + 0.4) * kSampleRate);
+    double ph = 0;
+    for (size_t i = 0; i < len && s0 + i < dry.l.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = std::min(t / 0.08, 1.0) * (t < length ? 1.0 : std::exp(-(t - length) / 0.12));
+        double vib = 1 + 0.004 * std::sin(2 * kPi * 5.2 * t) * std::min(t / 0.4, 1.0);
+        ph += 2 * kPi * hz * vib / kSampleRate;
+        float v = float(level * env * (std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.1 * std::sin(3 * ph)));
+        dry.l[s0 + i] += v * 0.8f;
+        dry.r[s0 + i] += v;
+        send.l[s0 + i] += v * 0.6f;
+        send.r[s0 + i] += v * 0.6f;
+    }
+}
+
 void addKick(Stereo& out, double start, double level, double decay) {
     size_t s0 = size_t(start * kSampleRate);
     size_t len = size_t(decay * 5 * kSampleRate);
@@ -317,6 +336,24 @@ std::vector<float> synthesiseSoundtrack() {
         }
     }
 
+    // A lead that sings over the fuller sections: a phrase of eight half-bar
+    // notes drawn from the chord under it, an octave above the pad, resting
+    // every other phrase so that it comes and goes.
+    {
+        static const int phrase[8] = {3, 2, 1, 2, 0, 1, 2, 3};
+        static const double sections[][2] = {{70.5, 92.0}, {176.0, 214.0}, {220.0, 244.0}, {268.0, 290.0}};
+        const double half = 2 * kBeat;
+        for (const auto& sec : sections)
+            for (long k = long(std::ceil((sec[0] - kGridAnchor) / half)); kGridAnchor + k * half < sec[1]; ++k) {
+                double t = kGridAnchor + k * half;
+                long step = ((k % 16) + 16) % 16;
+                if (step >= 8 || score.distanceToAccent(t) < 0.12) continue;  // rest, or leave room
+                int note = kChords[score.chordAt(t)][phrase[step]] + 12;
+                double fade = smooth(sec[0], sec[0] + 4, t) * (1 - smooth(sec[1] - 4, sec[1], t));
+                addLead(dry, send, t, midiHz(note), half * 0.85, 0.045 * fade);
+            }
+    }
+
     // Sparkles in the quiet opening: slow high bell notes, no sharp attack.
     for (int k = 0; k < 12; ++k) {
         double t = 2.5 + k * 2.6;
@@ -324,6 +361,10 @@ std::vector<float> synthesiseSoundtrack() {
         addPluck(dry, &send, 1.6, t, midiHz(kChords[chord][k % 4] + 24), 0.03 * smooth(0, 6, t), 0.8,
                  (k % 3) / 2.0, 0.2);
     }
+
+    // A last chord under the credits, rolled slowly and left to ring out.
+    for (int n = 0; n < 4; ++n)
+        addPluck(dry, &send, 1.5, 303.0 + 0.35 * n, midiHz(kChords[0][n] + 12), 0.05, 2.2, 0.2 + 0.2 * n, 0.3);
 
     // Accents: kick, bright noise hit and a stab of the chord that starts here.
     for (size_t a = 0; a < kAccentCount; ++a) {
@@ -340,14 +381,22 @@ std::vector<float> synthesiseSoundtrack() {
 
     reverb(send, dry, 0.3f);
 
-    // Normalise to a fixed peak, so the level never depends on chance.
-    float peak = 1e-6f;
-    for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(dry.l[i]), std::fabs(dry.r[i])});
-    const float gain = 0.89f / peak;
+    // Level: bring the whole track to a fixed loudness, then round off the few
+    // peaks (the accents' first cycles) with a soft knee instead of letting
+    // them set the level. Fixed numbers, so the level never depends on chance.
+    double power = 0;
+    for (size_t i = 0; i < frames; ++i) power += double(dry.l[i]) * dry.l[i] + double(dry.r[i]) * dry.r[i];
+    const float gain = float(0.13 / std::sqrt(power / (2.0 * frames) + 1e-12));
+    auto knee = [](float x) {
+        const float start = 0.6f, room = 0.35f;
+        float a = std::fabs(x);
+        if (a <= start) return x;
+        return std::copysign(start + room * std::tanh((a - start) / room), x);
+    };
     std::vector<float> out(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        out[i * 2] = dry.l[i] * gain;
-        out[i * 2 + 1] = dry.r[i] * gain;
+        out[i * 2] = knee(dry.l[i] * gain);
+        out[i * 2 + 1] = knee(dry.r[i] * gain);
     }
     return out;
 }
