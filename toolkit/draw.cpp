@@ -47,7 +47,13 @@ void resetRotation() {
     glLoadMatrixf(m);
 }
 
-void unitQuad() {
+void vertex(const Vec3& p) {
+    glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+}
+
+}  // namespace
+
+void drawUnitQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex3f(-1.0f, -1.0f, 0.0f);
@@ -60,23 +66,17 @@ void unitQuad() {
     glEnd();
 }
 
-void vertex(const Vec3& p) {
-    glVertex3f(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
-}
-
-}  // namespace
-
 void drawFacingQuad(double angle, double sx, double sy) {
     resetRotation();
     glScalef(static_cast<float>(sx), static_cast<float>(sy), 0.0f);
     glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
-    unitQuad();
+    drawUnitQuad();
 }
 
 void drawFacingQuadScaled(double sx, double sy) {
     resetRotation();
     glScalef(static_cast<float>(sx), static_cast<float>(sy), 0.0f);
-    unitQuad();
+    drawUnitQuad();
 }
 
 // --- beams, ribbons and atlas cells --------------------------------------------------

@@ -30,6 +30,9 @@ void orientAt(const Vec3& position, const Vec3& axis0, const Vec3& axis1, const 
 // (sx, sy, 0), rotates by angle degrees about z and draws the quad (-1,-1)..(1,1)
 // with texture coordinates (0,0)..(1,1).
 void drawFacingQuad(double angle, double sx, double sy);
+// The quad (-1,-1,0)..(1,1,0) with texture coordinates (0,0)..(1,1), drawn where the
+// matrix stands (the matrix is not touched).
+void drawUnitQuad();
 void drawFacingQuadScaled(double sx, double sy);
 // A quad along the segment from -> to, widened by halfWidth across the plane through
 // the eye and the segment, so it faces the eye. With wrap == 1 it makes its own

@@ -72,20 +72,6 @@ void grey(double level) {
     glColor3d(level, level, level);
 }
 
-// The unit quad; the matrix is left alone.
-void unitQuad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(1.0f, -1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glEnd();
-}
-
 // The unit quad lit from left to right: grey `left` on its left corners, `right` on its right ones.
 void unitQuadShaded(double left, double right) {
     glBegin(GL_QUADS);
@@ -321,7 +307,7 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
     glTranslated(0.06 * L - 0.3, -0.06, -0.9);
     glScaled(0.031 * L + 0.28, 0.039599999999999996, 0.0);
     bind(bank, kCaptionTexture);
-    if (b * l * g > 0.0) unitQuad();  // black adds nothing
+    if (b * l * g > 0.0) drawUnitQuad();  // black adds nothing
 
     // Before the reveal, the group logo, three times over for strength.
     if (L < 0.5) {
@@ -333,7 +319,7 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
             glScaled(0.8, 0.8, 0.8);
             glBlendFunc(GL_ONE, GL_ONE);
             bind(bank, kLogoTexture);
-            unitQuad();
+            drawUnitQuad();
         }
     }
 }
@@ -414,7 +400,7 @@ void OpeningFluidScene::drawTitle(AssetBank* bank) {
             const double j = (1.0 - 0.14 * L) * g;
             glColor3d(0.0, 0.66 * j, j);
             bind(bank, kTrailTexture);
-            if (j > 0.0) unitQuad();
+            if (j > 0.0) drawUnitQuad();
         }
     }
 
@@ -424,7 +410,7 @@ void OpeningFluidScene::drawTitle(AssetBank* bank) {
     glTranslated(0.05 * L - 0.3, -0.1, -0.9);
     glScaled(0.01 * L + 0.28, 0.045, 0.0);
     bind(bank, kCaptionTexture);
-    if (caption > 0.0) unitQuad();
+    if (caption > 0.0) drawUnitQuad();
 
     // A strip sliding in from the right darkens what it crosses.
     grey(0.7);
@@ -433,7 +419,7 @@ void OpeningFluidScene::drawTitle(AssetBank* bank) {
     glScaled(0.84, 0.21, 0.0);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bind(bank, kTitleTexture);
-    unitQuad();
+    drawUnitQuad();
     glPopMatrix();
 }
 
@@ -465,7 +451,7 @@ void OpeningFluidScene::drawZoomLayers(AssetBank* bank, const FrameInfo* info) {
         glTranslated(-0.1, 0.0, -0.588);
         glScaled(1.2 + q * o / 28.0, q * (o / 28.0 + 1.2), 0.0);
         random01();  // one draw per layer, unused
-        if (adds) unitQuad();
+        if (adds) drawUnitQuad();
         glPopMatrix();
     }
 }
@@ -525,7 +511,7 @@ void OpeningFluidScene::drawLogoFade(AssetBank* bank) {
     glScaled(0.63, 0.0675, 0.0);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     bind(bank, kLogoTexture);
-    unitQuad();
+    drawUnitQuad();
 }
 
 // --- window: black fade --------------------------------------------------------------------
