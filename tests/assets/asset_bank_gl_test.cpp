@@ -6,6 +6,7 @@
 #include "assets/asc_reader.h"
 #include "assets/asset_bank.h"
 #include "jpeg_support.h"
+#include "scratch_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,22 +18,6 @@
 namespace {
 
 AssetBank bank;  // static storage, all zero, like the show's
-
-std::string dir() {
-    static const std::string d = [] {
-        const std::string path = "/tmp/assets_gl_" + std::to_string(getpid());
-        std::system(("mkdir -p " + path).c_str());
-        return path;
-    }();
-    return d;
-}
-
-// Removes the pictures written by the tests when the run ends.
-class TempFolder : public ::testing::Environment {
-public:
-    void TearDown() override { std::system(("rm -rf " + dir()).c_str()); }
-};
-const auto* const tempFolder = ::testing::AddGlobalTestEnvironment(new TempFolder);
 
 // A W x H picture: top-left pixel pure red, bottom-left pure blue, the rest grey ramps.
 Bytes markedPicture(int w, int h) {
@@ -55,7 +40,7 @@ std::string writeJpeg(const char* name, const Bytes& pixels, int w, int h, Layou
     o.height = h;
     o.layout = layout;
     o.quality = 100;
-    const std::string path = dir() + "/" + name;
+    const std::string path = scratchFolder() + "/" + name;
     EXPECT_TRUE(writeFile(path, encodePixels(o, pixels)));
     return path;
 }
@@ -241,7 +226,7 @@ TEST_F(AssetBankGl, DrawMeshDisablesTextureCoordinatesOnEveryUnit) {
 }
 
 TEST_F(AssetBankGl, AscFileCompilesIntoADisplayList) {
-    const std::string path = dir() + "/tri.asc";
+    const std::string path = scratchFolder() + "/tri.asc";
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("Tri-mesh, Vertices: 3 Faces: 1\nVertex 0: X:-1 Y:0 Z:-1\nVertex 1: X:1 Y:0 Z:-1\n"
                "Vertex 2: X:0 Y:0 Z:1\nFace 0: A:0 B:1 C:2\nSmoothing: 1\n",
@@ -279,7 +264,7 @@ TEST(TextureFailure, IdOutsideTheTableEndsTheProgramInsteadOfWritingPastIt) {
 }
 
 TEST(TextureFailure, UndecodableFileEndsWithTheDecodersCode) {
-    const std::string path = dir() + "/junk.jpg";
+    const std::string path = scratchFolder() + "/junk.jpg";
     writeFile(path, Bytes(700, 0x33));
     EXPECT_EXIT(bank.loadTexture(path.c_str(), 100), ::testing::ExitedWithCode(1),
                 "^demo: texture " + path + ": cannot decode \\(decoder error -217\\)\n$");

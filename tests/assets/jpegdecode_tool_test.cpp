@@ -2,6 +2,7 @@
 // encoder (ffmpeg's, when it is installed) decoded the same as libjpeg-turbo does.
 
 #include "jpeg_support.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@ namespace {
 constexpr int kFastBound = 6;  // as in the differential test
 constexpr int kPortableBound = 1;
 
-const std::string& dir() {
-    static const std::string d = [] {
-        const std::string path = "/tmp/assets_tool_" + std::to_string(getpid());
-        std::system(("mkdir -p " + path).c_str());
-        return path;
-    }();
-    return d;
-}
-
-class TempFolder : public ::testing::Environment {
-public:
-    void TearDown() override { std::system(("rm -rf " + dir()).c_str()); }
-};
-const auto* const tempFolder = ::testing::AddGlobalTestEnvironment(new TempFolder);
 
 Bytes readFile(const std::string& path) {
     Bytes b;
@@ -79,7 +66,7 @@ TEST(JpegdecodeTool, WritesWhatTheDecoderDelivers) {
         o.layout = layout;
         o.process = Process::Progressive;
         const Bytes jpeg = encodeJpeg(o);
-        const std::string in = dir() + "/in.jpg", out = dir() + "/out.ppm";
+        const std::string in = scratchFolder() + "/in.jpg", out = scratchFolder() + "/out.ppm";
         ASSERT_TRUE(writeFile(in, jpeg));
         for (bool portable : {false, true}) {
             const ToolRun run = jpegdecode((portable ? "--portable " : "") + in + " " + out);
@@ -95,7 +82,7 @@ TEST(JpegdecodeTool, WritesWhatTheDecoderDelivers) {
 }
 
 TEST(JpegdecodeTool, DecoderErrorPrintsTheCodeAndWritesNothing) {
-    const std::string in = dir() + "/junk.jpg", out = dir() + "/never.ppm";
+    const std::string in = scratchFolder() + "/junk.jpg", out = scratchFolder() + "/never.ppm";
     ASSERT_TRUE(writeFile(in, Bytes(600, 0x41)));
     const ToolRun run = jpegdecode(in + " " + out);
     EXPECT_EQ(run.status, 1);
@@ -113,13 +100,13 @@ TEST(OtherEncoders, FfmpegPicturesDecodeLikeLibjpegTurbo) {
                                    "cellauto=size=200x120:rule=110"};
     int n = 0;
     for (const char* source : sources) {
-        const std::string jpg = dir() + "/ffmpeg" + std::to_string(n++) + ".jpg";
+        const std::string jpg = scratchFolder() + "/ffmpeg" + std::to_string(n++) + ".jpg";
         const std::string command =
             std::string("ffmpeg -v error -y -f lavfi -i ") + source + " -frames:v 1 -pix_fmt yuvj420p -q:v 3 " + jpg;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const Bytes jpeg = readFile(jpg);
         SCOPED_TRACE(source);
-        const std::string ppm = dir() + "/ffmpeg.ppm";
+        const std::string ppm = scratchFolder() + "/ffmpeg.ppm";
         ASSERT_EQ(jpegdecode(jpg + " " + ppm).status, 0);
         EXPECT_LE(maxDifference(readPnm(ppm), decodeReference(jpeg, true)), kFastBound);
         ASSERT_EQ(jpegdecode("--portable " + jpg + " " + ppm).status, 0);
@@ -127,9 +114,9 @@ TEST(OtherEncoders, FfmpegPicturesDecodeLikeLibjpegTurbo) {
     }
     // Its 4:4:4 pictures give every component 1x2 sampling; the decoder takes chroma at
     // 1x1 only and says so.
-    const std::string jpg = dir() + "/ffmpeg444.jpg";
+    const std::string jpg = scratchFolder() + "/ffmpeg444.jpg";
     ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48 -frames:v 1 -pix_fmt yuvj444p " + jpg).c_str()), 0);
-    EXPECT_EQ(jpegdecode(jpg + " " + dir() + "/x.ppm").out, "error -226\n");
+    EXPECT_EQ(jpegdecode(jpg + " " + scratchFolder() + "/x.ppm").out, "error -226\n");
 }
 
 }  // namespace
