@@ -27,6 +27,15 @@ constexpr float kPi = 3.14159265358979f;
 
 // ---- helpers ----------------------------------------------------------------
 
+// Calls fn(x, y, r) for every texel, with r its distance from the picture's
+// centre in units of half the width (the rim of the inscribed disc is r = 1).
+template <class Fn>
+void forEachRadius(Image& img, Fn fn) {
+    const float c = img.width * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) fn(x, y, std::hypot(x + 0.5f - c, y + 0.5f - c) / c);
+}
+
 // Calls env(direction) for every texel of a sphere map: the texel's reflection
 // vector for a viewer looking down -z. Texels outside the disc take the colour
 // of the disc's rim so that filtering at the edge does not pull in black.
@@ -211,14 +220,11 @@ void paintGlowSpark(Image& img) {
 void paintGlowCoreRing(Image& img) {
     // A glow with a faint ring; doubles as a sphere map where the bright middle
     // faces the viewer.
-    float c = img.width * 0.5f;
     glowSprite(img, Rgb{0.2f, 0.5f, 0.7f}, Rgb{0.7f, 0.7f, 0.6f}, 2, 0.4f);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float ring = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.0f)) * 0.25f;
-            img.add(x, y, Rgb{0.3f, 0.6f, 0.9f}, ring * softFalloff(r, 1));
-        }
+    forEachRadius(img, [&](int x, int y, float r) {
+        float ring = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.0f)) * 0.25f;
+        img.add(x, y, Rgb{0.3f, 0.6f, 0.9f}, ring * softFalloff(r, 1));
+    });
 }
 
 void paintDot(Image& img) {
@@ -243,25 +249,19 @@ void paintBeamSprite(Image& img) {
 }
 
 void paintMaskDisc(Image& img) {
-    float c = img.width * 0.5f;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float v = 1 - smoothstep(0.35f, 0.95f, r);
-            img.set(x, y, Rgb{v, v, v});
-        }
+    forEachRadius(img, [&](int x, int y, float r) {
+        float v = 1 - smoothstep(0.35f, 0.95f, r);
+        img.set(x, y, Rgb{v, v, v});
+    });
 }
 
 void paintMaskDiscRinged(Image& img) {
-    float c = img.width * 0.5f;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float v = (1 - smoothstep(0.15f, 0.7f, r)) +
-                      0.5f * std::exp(-std::pow((r - 0.78f) / 0.06f, 2.0f));
-            v = std::min(v, 1.0f) * (1 - smoothstep(0.88f, 0.97f, r));
-            img.set(x, y, Rgb{v, v, v});
-        }
+    forEachRadius(img, [&](int x, int y, float r) {
+        float v = (1 - smoothstep(0.15f, 0.7f, r)) +
+                  0.5f * std::exp(-std::pow((r - 0.78f) / 0.06f, 2.0f));
+        v = std::min(v, 1.0f) * (1 - smoothstep(0.88f, 0.97f, r));
+        img.set(x, y, Rgb{v, v, v});
+    });
 }
 
 void paintSparkStar(Image& img) {
@@ -275,13 +275,10 @@ void paintSparkStar(Image& img) {
 
 void paintDisc(Image& img) {
     // Eclipse disc: solid white with a soft rim, black around it.
-    float c = img.width * 0.5f;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float v = 1 - smoothstep(0.72f, 0.9f, r);
-            img.set(x, y, Rgb{v, v, v});
-        }
+    forEachRadius(img, [&](int x, int y, float r) {
+        float v = 1 - smoothstep(0.72f, 0.9f, r);
+        img.set(x, y, Rgb{v, v, v});
+    });
 }
 
 void paintCorona(Image& img) {
@@ -316,12 +313,10 @@ void paintStarburstGrey(Image& img) { starburst(img, Rgb{0.8f, 0.8f, 0.8f}, 16, 
 void paintSunflare(Image& img) {
     float c = img.width * 0.5f;
     starburst(img, Rgb{0.9f, 0.7f, 0.4f}, 12, 521);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            float r = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
-            float halo = std::exp(-std::pow((r - 0.72f) / 0.04f, 2.0f)) * 0.25f;
-            img.add(x, y, Rgb{0.4f, 0.7f, 0.9f}, halo * softFalloff(r, 1));
-        }
+    forEachRadius(img, [&](int x, int y, float r) {
+        float halo = std::exp(-std::pow((r - 0.72f) / 0.04f, 2.0f)) * 0.25f;
+        img.add(x, y, Rgb{0.4f, 0.7f, 0.9f}, halo * softFalloff(r, 1));
+    });
     addGlow(img, c, c, c * 0.2f, Rgb{0.6f, 0.6f, 0.5f}, 1.5f);
 }
 
