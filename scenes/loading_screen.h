@@ -2,7 +2,7 @@
 // drawn once and presented before the scenes are built.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 
 class LoadingScreen : public Scene {
 public:

@@ -259,12 +259,12 @@ double percentile(std::vector<double> values, double p) {
 }
 
 void printTimes(const char* name, const std::vector<double>& times) {
-    std::printf("%-8s %7zu frames   median %8.2f ms   95th %8.2f ms\n", name, times.size(),
+    std::printf("%-30s %7zu frames   median %8.2f ms   95th %8.2f ms\n", name, times.size(),
                 percentile(times, 0.5) * 1000.0, percentile(times, 0.95) * 1000.0);
 }
 
 void reportBench(const std::vector<FrameTime>& frames) {
-    std::printf("scene      frames            frame time\n");
+    std::printf("%-30s %7s            frame time\n", "scene", "frames");
     for (int k = 0; k < kSceneCount; ++k) {
         if (!scenes[k]) continue;  // not written yet: nothing of it was rendered
         std::vector<double> times;
@@ -274,9 +274,7 @@ void reportBench(const std::vector<FrameTime>& frames) {
             }
         }
         if (times.empty()) continue;
-        char name[16];
-        std::snprintf(name, sizeof name, "scene %d", k);
-        printTimes(name, times);
+        printTimes(sceneName(k), times);
     }
     std::vector<double> all;
     for (const FrameTime& frame : frames) all.push_back(frame.seconds);

@@ -8,7 +8,7 @@
 // own clock and music in.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 
 struct FrameSources {
     void (*startMusic)();

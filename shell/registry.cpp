@@ -29,10 +29,34 @@ Scene* make() {
 }  // namespace
 
 // Scene k at index k; scenes not written yet have no factory.
-SceneFactory sceneFactories[kSceneCount] = {
-    make<OpeningFluidScene>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    make<CaptionCardsScene>,
+constexpr SceneRow sceneRegistry[kSceneCount] = {
+    {0, "opening fluid", make<OpeningFluidScene>},
+    {1, "lake", nullptr},
+    {2, "fluid mirror", nullptr},
+    {3, "blob surface", nullptr},
+    {4, "face glow", nullptr},
+    {5, "glow reef", nullptr},
+    {6, "contour tunnel", nullptr},
+    {7, "ripple pool", nullptr},
+    {8, "branching creatures", nullptr},
+    {9, "credits finale", nullptr},
+    {10, "caption cards", make<CaptionCardsScene>},
 };
+
+namespace {
+
+// A row left out leaves a zero row behind, whose index gives it away.
+constexpr bool oneRowPerSceneInIndexOrder() {
+    for (int k = 0; k < kSceneCount; ++k) {
+        if (sceneRegistry[k].index != k || !sceneRegistry[k].name) return false;
+    }
+    return true;
+}
+static_assert(oneRowPerSceneInIndexOrder(), "the registry needs one row per scene, in index order");
+
+}  // namespace
+
+const SceneRow* sceneRows = sceneRegistry;
 Scene* scenes[kSceneCount] = {};
 int sceneSelector = DEMO_SCENE_SELECTOR;
 
@@ -120,10 +144,11 @@ void renderScene(int m, double* step, FrameInfo* info) {
     checkHygiene(m, before);
 }
 
-void createScene(int k) {
-    if (!sceneFactories[k]) return;
+void createScene(const SceneRow& row) {
+    if (!row.create) return;
+    const int k = row.index;
     assetBank->textureBase = textureBaseOf(k);  // scene k names its textures from 2000 k on
-    Scene* scene = sceneFactories[k]();
+    Scene* scene = row.create();
     scenes[k] = scene;
     scene->load(assetBank);
     scene->afterLoad();
@@ -131,12 +156,19 @@ void createScene(int k) {
 
 }  // namespace
 
+const char* sceneName(int k) {
+    static char names[kSceneCount][48];
+    if (k < 0 || k >= kSceneCount) return "no scene";
+    if (!names[k][0]) std::snprintf(names[k], sizeof names[k], "scene %d, %s", k, sceneRegistry[k].name);
+    return names[k];
+}
+
 void createScenes() {
     if (sceneSelector >= 0 && sceneSelector < kSceneCount) {
-        createScene(sceneSelector);
+        createScene(sceneRows[sceneSelector]);
         return;
     }
-    for (int k = 0; k < kSceneCount; ++k) createScene(k);
+    for (int k = 0; k < kSceneCount; ++k) createScene(sceneRows[k]);
 }
 
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info) {

@@ -4,14 +4,25 @@
 // sceneSelector = -1 plays the timeline; 0..10 creates and renders that scene
 // alone, every frame, with the unscaled frame delta. A scene that has no factory
 // (not written yet) stays empty and is skipped.
+//
+// The shell is the only place that knows the list of scenes: one row each in
+// sceneRegistry, in index order, checked at compile time.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 #include "shell/timeline.h"
 
 using SceneFactory = Scene* (*)();
 
-extern SceneFactory sceneFactories[kSceneCount];
+struct SceneRow {
+    int index;
+    const char* name;     // as capture and the benchmarks print it
+    SceneFactory create;  // null while the scene is not written
+};
+
+extern const SceneRow sceneRegistry[kSceneCount];
+// The rows createScenes reads: the show's registry, or a test's table.
+extern const SceneRow* sceneRows;
 extern Scene* scenes[kSceneCount];
 extern int sceneSelector;
 
@@ -20,6 +31,9 @@ extern AssetBank* assetBank;
 
 // The first texture id of scene k's range.
 int textureBaseOf(int k);
+
+// "scene K, NAME" for reports.
+const char* sceneName(int k);
 
 // Creates, loads and finishes loading every scene the selector asks for, in index order.
 void createScenes();

@@ -5,19 +5,7 @@
 // order, not time order; where two overlap, the later entry wins.
 #pragma once
 
-constexpr int kSceneCount = 11;
-constexpr int kEventCount = 55;
-
-struct SyncEvent {
-    double start;
-    double end;
-    int number;
-};
-
-struct SceneWindow {
-    double start;
-    double end;
-};
+#include "shell/score.h"
 
 struct EventLookup {
     int number;   // 0 when no event is active

@@ -1,9 +1,18 @@
 #include "toolkit/offscreen.h"
 
 #include "platform/gl.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
+
+struct OffscreenTarget::Surface {
+    platform::DeviceHandle pbufferDC = nullptr;
+    platform::ContextHandle pbufferContext = nullptr;
+    platform::DeviceHandle windowDC = nullptr;
+    platform::ContextHandle windowContext = nullptr;
+    void* pbuffer = nullptr;
+};
 
 namespace {
 
@@ -27,11 +36,15 @@ void setUpOffscreen(OffscreenTarget* target) {
     if (!platform::createOffscreenSurface(kOffscreenSize, kOffscreenSize, &surface)) {
         noOffscreen("the GL driver cannot share a second context with a 512x512 framebuffer object");
     }
-    target->pbufferDC = surface.device;
-    target->pbufferContext = surface.context;
-    target->pbuffer = surface.surface;
-    target->windowDC = platform::currentDevice();
-    target->windowContext = platform::currentContext();
+    // The window has one offscreen surface, kept for the whole run.
+    static OffscreenTarget::Surface windowSurface;
+    OffscreenTarget::Surface* handles = &windowSurface;
+    handles->pbufferDC = surface.device;
+    handles->pbufferContext = surface.context;
+    handles->pbuffer = surface.surface;
+    handles->windowDC = platform::currentDevice();
+    handles->windowContext = platform::currentContext();
+    target->surface = handles;
 
     // The window context starts the scenes from a clean slate.
     glDisable(GL_ALPHA_TEST);
@@ -57,4 +70,12 @@ void setUpOffscreen(OffscreenTarget* target) {
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glPixelStorei(GL_PACK_SKIP_ROWS, 0);
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+}
+
+void beginOffscreen(const OffscreenTarget* target) {
+    platform::makeCurrent(target->surface->pbufferDC, target->surface->pbufferContext);
+}
+
+void endOffscreen(const OffscreenTarget* target) {
+    platform::makeCurrent(target->surface->windowDC, target->surface->windowContext);
 }

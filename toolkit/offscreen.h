@@ -3,20 +3,19 @@
 //
 // It is a second GL context on the show's window, sharing textures and display
 // lists with the window's context, with a framebuffer object of its own bound for
-// good. A scene makes (pbufferDC, pbufferContext) current to draw offscreen, copies
-// or reads the picture back, and makes (windowDC, windowContext) current again
-// before it returns. Each context keeps its own state (viewport, matrices,
-// enables) from frame to frame.
+// good. A scene calls beginOffscreen to draw there, copies or reads the picture
+// back, and calls endOffscreen before it returns, which makes the window's context
+// current again. Each context keeps its own state (viewport, matrices, enables)
+// from frame to frame, so a scene finds the offscreen context as the last scene to
+// draw there left it.
+//
+// The platform's handles stay inside offscreen.cpp: scenes only ever pass the
+// target along.
 #pragma once
 
-#include "platform/platform.h"
-
 struct OffscreenTarget {
-    platform::DeviceHandle pbufferDC = nullptr;
-    platform::ContextHandle pbufferContext = nullptr;
-    platform::DeviceHandle windowDC = nullptr;
-    platform::ContextHandle windowContext = nullptr;
-    void* pbuffer = nullptr;
+    struct Surface;  // the two contexts and the surface, known to offscreen.cpp only
+    Surface* surface = nullptr;
 };
 
 constexpr int kOffscreenSize = 512;
@@ -26,3 +25,8 @@ constexpr int kOffscreenSize = 512;
 // lighting, fog...). Ends the program with status 1 and one line on stderr when
 // the driver offers no such surface.
 void setUpOffscreen(OffscreenTarget* target);
+
+// Makes the offscreen context current: what follows draws into the 512x512 surface.
+void beginOffscreen(const OffscreenTarget* target);
+// Makes the window's context current again.
+void endOffscreen(const OffscreenTarget* target);

@@ -5,7 +5,7 @@
 // out from 5 s of the scene's clock.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 #include "toolkit/vec3.h"
 
 class CaptionCardsScene : public Scene {

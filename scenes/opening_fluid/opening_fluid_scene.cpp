@@ -1,9 +1,7 @@
-// Scene 0, the opening fluid. Sections, in the order a frame runs:
+// Scene 0, the opening fluid: load and the GL half of a frame (the arithmetic is in
+// opening_fluid_frame.cpp). Sections, in the order a frame runs:
 //   textures and small drawing pieces
 //   load
-//   clocks
-//   fluid: forces, step, gust
-//   sheet
 //   offscreen picture
 //   capture and filters
 //   window: glows, title, zoom layers, starburst, second glows, logo fade,
@@ -13,15 +11,13 @@
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
-#include "platform/platform.h"
 #include "scenes/film_grain.h"
 #include "toolkit/draw.h"
 #include "toolkit/filters.h"
-#include "toolkit/fluid.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
+#include "toolkit/scalar.h"
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -57,16 +53,6 @@ constexpr TextureFile kTextureFiles[] = {
     {kLogoTexture, "textures/orq1.jpg"},
     {kStarburstTexture, "textures/starburst.jpg"},
 };
-
-constexpr double kTwoPi = 6.283185307179586;
-
-double clamp01(double x) {
-    return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
-}
-
-double clampTo(double x, double low, double high) {
-    return x < low ? low : (x > high ? high : x);
-}
 
 void grey(double level) {
     glColor3d(level, level, level);
@@ -156,7 +142,7 @@ void OpeningFluidScene::load(AssetBank* bank) {
     for (int k = 0; k < kCells; ++k) u[k] = v[k] = uPrev[k] = vPrev[k] = 0.0f;
     for (int i = 0; i < kImageBytes; ++i) captureImage[i] = workImage[i] = 0;
 
-    for (int i = 0; i < 45; ++i) random01();  // drawn and never used; the sequence depends on them
+    for (int i = 0; i < kUnusedLoadDraws; ++i) random01();  // drawn and never used; the sequence depends on them
     for (int set = 0; set < 2; ++set) {
         Vec3* pos = set == 0 ? glowPos1 : glowPos2;
         Vec3* param = set == 0 ? glowParam1 : glowParam2;
@@ -174,93 +160,7 @@ void OpeningFluidScene::load(AssetBank* bank) {
     }
 
     // The ribbon path is rebuilt every frame; room for its keys is made here.
-    for (auto& track : ribbonPath.tracks) track.reserve(22);
-}
-
-// --- clocks ----------------------------------------------------------------------------
-
-void OpeningFluidScene::advanceClocks(double* step) {
-    *step *= 0.2631578947368421;  // 1 / 3.8: the scene runs slow; the caller's variable is scaled too
-    const double s = *step;
-    sceneTime += s;
-    revealClock += s;
-    revealTime = revealClock > 0.0 ? revealClock : 0.0;
-    const double L = revealTime;
-    frame.s = s;
-    frame.g = clamp01(2.0 * L);
-    frame.h = std::fmax(0.0, 4.0 * L - 20.0);
-    frame.l = std::fmax(0.0, 1.0 - 0.3 * frame.h);
-    frame.m = std::fmin(0.05 * sceneTime, 0.22);
-    frame.w = 0.7 * frame.g + 0.3;
-}
-
-// --- fluid: forces, step, gust ---------------------------------------------------------
-
-// Twenty-one stirring points wander over the grid; column and row may reach 64, the
-// right and top boundary.
-void OpeningFluidScene::writeForces() {
-    const double T = sceneTime;
-    const double strength = frame.w * (frame.m / 2.0) * 1400.0;
-    for (int k = 0; k < 21; ++k) {
-        const double a = std::trunc((std::sin(2.3 * k + 0.6 * T) + 1.0) * 32.0);
-        const double phase = 1.4 * T + 0.41 * k;
-        const int c = static_cast<int>(clampTo(std::trunc(a - 64.0 * (phase - std::floor(phase))), 0.0, 64.0));
-        const int r = static_cast<int>(std::trunc((std::cos(0.4 * T + 0.41 * k) + 1.0) * 32.0));
-        const int cell = r * (kGrid + 2) + c;
-        uPrev[cell] = static_cast<float>(std::sin(0.9 * k + 4.0 * T) * strength);
-        vPrev[cell] = static_cast<float>(std::cos(0.75 * k + 3.2 * T) * strength);
-    }
-}
-
-void OpeningFluidScene::stepFluid() {
-    if (sceneTime > 0.0) velocityStep(kGrid, u, v, uPrev, vPrev, 0.045f, static_cast<float>(frame.s));
-}
-
-// Around the reveal the whole field becomes one gust, felt from the next step on.
-void OpeningFluidScene::writeGust() {
-    const double L = revealTime;
-    float across;
-    float up = 0.0f;
-    bool upToo = false;
-    if (L > 2.6 && L < 4.5) {
-        across = 0.12f;
-        up = static_cast<float>(0.3 - std::fmin((L - 2.6) * 0.6, 0.6));
-        upToo = true;
-    } else if (L > 2.4 && L < 4.0) {
-        across = -0.12f;
-    } else {
-        return;
-    }
-    for (int j = 0; j < kGrid; ++j) {
-        for (int i = 0; i < kGrid; ++i) {
-            uPrev[i + (kGrid + 2) * j] = across;
-            if (upToo) vPrev[i + (kGrid + 2) * j] = up;
-        }
-    }
-}
-
-// --- sheet -------------------------------------------------------------------------------
-
-// The fluid moves the texture across the sheet (v along s, u along t) and lifts it;
-// s gets a little grain from two draws, and a third draw is spent on t with no effect.
-void OpeningFluidScene::updateSheet() {
-    for (int r = 0; r < kGrid; ++r) {
-        for (int c = 0; c < kGrid; ++c) {
-            const int cell = c + (kGrid + 2) * r;
-            const double a = random01();
-            const double b = random01();
-            random01();
-            float* st = sheetTexCoords + 2 * (kGrid * r + c);
-            st[0] = static_cast<float>(c / 64.0 + 4.28 * v[cell] + 0.03 * a * b);
-            st[1] = static_cast<float>(r / 64.0 + 4.28 * u[cell]);
-        }
-    }
-    for (int r = 0; r < kGrid; ++r) {
-        for (int c = 0; c < kGrid; ++c) {
-            const int cell = c + (kGrid + 2) * r;
-            sheetVertices[3 * (kGrid * r + c) + 2] = static_cast<float>(0.088 * (u[cell] + v[cell]));
-        }
-    }
+    for (auto& track : ribbonPath.tracks) track.reserve(kRibbonKeys);
 }
 
 // --- offscreen picture -------------------------------------------------------------------
@@ -286,7 +186,7 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
     glBlendFunc(GL_ONE, GL_ONE);
     bind(bank, kGlowTexture);
     glDisable(GL_LIGHTING);
-    for (int i = 0; i < 45; ++i) {
+    for (int i = 0; i < kGlowsDrawn; ++i) {
         const Vec3& P = glowParam1[i];
         Vec3& Q = glowPos1[i];
         const double a = clamp01(std::sin(4.0 * L + kTwoPi * P.z));
@@ -326,26 +226,6 @@ void OpeningFluidScene::drawOffscreen(AssetBank* bank) {
 
 // --- capture and filters -----------------------------------------------------------------
 
-// Two running averages along the bytes: y of red (written to red and blue), z of green.
-// They do not depend on each other, so one loop carries both chains side by side.
-void OpeningFluidScene::smear(std::uint8_t* image) {
-    constexpr int kPixels = kImageSize * kImageSize - 1;  // the last pixel is left alone
-    int y = 0;
-    int z = 0;
-    for (int p = 0; p < kPixels; ++p) {
-        std::uint8_t* pixel = image + 3 * p;
-        y = (31 * y + pixel[0]) >> 5;
-        z = (15 * z + pixel[1]) >> 4;
-        pixel[0] = pixel[2] = static_cast<std::uint8_t>(y);
-        pixel[1] = static_cast<std::uint8_t>(z);
-    }
-}
-
-void OpeningFluidScene::fillPosterTable() {
-    const int q = std::max(1, static_cast<int>(std::trunc(20.0 * frame.h)));
-    for (int i = 0; i < 255; ++i) posterTable[i] = static_cast<std::uint8_t>(q * (i / q));
-}
-
 void OpeningFluidScene::captureAndFilter(AssetBank* bank) {
     readPixelsRGB(bank->textureName(kSmearTexture), kImageSize, kImageSize, captureImage);
     starBlur256(captureImage, workImage, 0);
@@ -364,7 +244,7 @@ void OpeningFluidScene::drawWindowGlows(AssetBank* bank) {
     bind(bank, kGlowTexture);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (int i = 0; i < 45; ++i) {
+    for (int i = 0; i < kGlowsDrawn; ++i) {
         const Vec3& P = glowParam1[i];
         Vec3& Q = glowPos1[i];
         const double a = clamp01(std::sin(3.0 * L + kTwoPi * P.z));
@@ -434,7 +314,7 @@ void OpeningFluidScene::drawZoomLayers(AssetBank* bank, const FrameInfo* info) {
     const double q = std::fmax(0.0, (h * h + 5.0) * 0.2);
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    for (int o = 0; o < 10; ++o) {
+    for (int o = 0; o < kZoomLayers; ++o) {
         const int n = 9 - o;
         bind(bank, n >= 6 ? kBlurTexture : kSmearTexture);
         bool adds = true;
@@ -485,7 +365,7 @@ void OpeningFluidScene::drawSecondGlows(AssetBank* bank) {
     glColor3f(1.0f, 1.0f, 1.0f);
     glBlendFunc(GL_ONE, GL_ONE);
     const double k = 1.0 - 0.5 * frame.g;
-    for (int i = 0; i < 35; ++i) {
+    for (int i = 0; i < kSecondGlowsDrawn; ++i) {
         const Vec3& P = glowParam2[i];
         Vec3& Q = glowPos2[i];
         const double d = clamp01(std::sin(4.0 * T + kTwoPi * P.z));
@@ -576,12 +456,12 @@ void OpeningFluidScene::drawRibbons(AssetBank* bank) {
     const double lift = 0.3 * clamp01(4.0 * T - 35.0);
     const double e = std::fmin(1.6 * T, 1.0) - clamp01((4.0 * T - 28.0) * 0.3);
     const double halfWidth = 0.008;
-    for (int ribbon = 0; ribbon < 16; ++ribbon) {
+    for (int ribbon = 0; ribbon < kRibbonCount; ++ribbon) {
         ribbonPath.clear();
         ribbonPath.trackCount = 1;
         const double a = 0.11 * ribbon + 1.2;
         const double b = 0.12 * ribbon + 1.2;
-        for (int i = 0; i < 22; ++i) {
+        for (int i = 0; i < kRibbonKeys; ++i) {
             ribbonPath.appendKey(0, Vec3{1.5 * std::sin(4.0 * a * 0.085 * (n + T) + 0.132 * b * i + 0.68 * ribbon),
                                          0.145 * i - 1.0 + lift + 0.7,
                                          0.5 * std::cos(4.0 * T * 0.0714 * b + 0.174 * a * i + 0.54 * ribbon), 1});
@@ -605,7 +485,7 @@ void OpeningFluidScene::render(double* step, OffscreenTarget* offscreen, AssetBa
 
     // Offscreen half.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    platform::makeCurrent(offscreen->pbufferDC, offscreen->pbufferContext);
+    beginOffscreen(offscreen);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glViewport(0, 0, kImageSize, kImageSize);
@@ -627,7 +507,7 @@ void OpeningFluidScene::render(double* step, OffscreenTarget* offscreen, AssetBa
     drawOffscreen(bank);
     captureAndFilter(bank);
     glPopMatrix();
-    platform::makeCurrent(offscreen->windowDC, offscreen->windowContext);
+    endOffscreen(offscreen);
 
     // Window half.
     glMatrixMode(GL_MODELVIEW);

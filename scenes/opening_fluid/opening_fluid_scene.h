@@ -26,7 +26,7 @@
 // - Everything is in the object and made in load; a frame allocates nothing.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
 
@@ -34,15 +34,23 @@
 
 class OpeningFluidScene : public Scene {
 public:
-    static constexpr int kGrid = 64;                        // fluid interior and sheet size
-    static constexpr int kCells = (kGrid + 2) * (kGrid + 2);  // one fluid grid
+    static constexpr int kGrid = 64;             // fluid interior and sheet size
+    static constexpr int kStride = kGrid + 2;    // a fluid row, boundary cells included
+    static constexpr int kCells = kStride * kStride;  // one fluid grid
     static constexpr int kSheetVertexCount = kGrid * kGrid;
     static constexpr int kSheetIndexCount = (kGrid - 1) * (kGrid - 1) * 6;
     static constexpr int kSheetIndicesDrawn = 23040;  // rows 0-59 and 60 quads of row 60
     static constexpr int kImageSize = 256;
     static constexpr int kImageBytes = kImageSize * kImageSize * 3;
-    static constexpr int kGlowCount = 500;
-    static constexpr int kLoadDraws = 45 + 2 * kGlowCount * 6;
+    static constexpr int kGlowCount = 500;     // per set; only the first few are drawn
+    static constexpr int kGlowsDrawn = 45;     // set 1, offscreen and in the window
+    static constexpr int kSecondGlowsDrawn = 35;
+    static constexpr int kStirPoints = 21;
+    static constexpr int kRibbonCount = 16;
+    static constexpr int kRibbonKeys = 22;
+    static constexpr int kZoomLayers = 10;
+    static constexpr int kUnusedLoadDraws = 45;
+    static constexpr int kLoadDraws = kUnusedLoadDraws + 2 * kGlowCount * 6;
     static constexpr int kSheetDraws = 3 * kSheetVertexCount;
 
     // What a frame derives from the clocks (render step 2); the window half reads
@@ -62,7 +70,8 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // The CPU steps of a frame, in the order render runs them.
+    // The CPU steps of a frame, in the order render runs them (opening_fluid_frame.cpp:
+    // no GL, so tests and the benchmark call them directly).
     void advanceClocks(double* step);  // scales the step in place; fills `frame`
     void writeForces();                // 21 point forces into uPrev, vPrev
     void stepFluid();                  // one solver step once the scene has begun

@@ -9,17 +9,9 @@
 
 #include "onsets.h"
 #include "pack_files.h"
+#include "shell/score.h"
 
 namespace {
-
-// Start times of the show's 55 sync events, in table order.
-const double kEventStarts[] = {
-    17.087,  32.3,    34.209,  38.008,  41.825,  43.732,  47.535,  51.352,  58.968,  93.78,   95.683,
-    97.583,  99.494,  101.394, 103.297, 105.211, 107.106, 109.02,  110.923, 184.813, 185.44,  186.637,
-    187.347, 188.544, 189.263, 190.451, 191.165, 112.83,  70.406,  68.5,    247.599, 249.492, 251.399,
-    253.31,  255.212, 257.105, 259.026, 260.919, 262.829, 264.733, 266.635, 215.205, 219.02,  222.829,
-    226.633, 230.442, 234.265, 238.065, 241.879, 60.008,  60.303,  61.166,  61.386,  62.261,  62.594,
-};
 
 struct Decoded {
     int channels = 0;
@@ -100,7 +92,8 @@ TEST(Soundtrack, AccentsFallOnTheSyncEventStarts) {
     ASSERT_GT(d.mono.size(), size_t(44100 * 300));
     OnsetFinder finder(d.mono, int(d.rate));
     const double ordinary = finder.medianRise();
-    for (double t : kEventStarts) {
+    for (const SyncEvent& event : kShowSyncEvents) {
+        const double t = event.start;
         Onset o = finder.strongestNear(t, 0.15);
         EXPECT_NEAR(o.time, t, 0.030) << "the strongest attack near the event at " << t << " s";
         EXPECT_GT(o.rise, std::log(4.0)) << "no clear accent at " << t << " s";

@@ -186,15 +186,15 @@ TEST_F(OpeningFluid, AFrameLeavesTheWindowCurrentWithBalancedStacksAndNoError) {
     GLint depthBefore = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
     for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.4);
-    EXPECT_EQ(platform::currentContext(), target.windowContext);
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, depthBefore);
     GLint offscreenDepth = 0;
-    platform::makeCurrent(target.pbufferDC, target.pbufferContext);
+    beginOffscreen(&target);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
-    platform::makeCurrent(target.windowDC, target.windowContext);
+    endOffscreen(&target);
     EXPECT_EQ(offscreenDepth, 1) << "the offscreen push is popped";
     GLint after[4];
     glGetIntegerv(GL_VIEWPORT, after);

@@ -1,4 +1,4 @@
-#include "shell/scene.h"
+#include "scenes/scene.h"
 
 #include <gtest/gtest.h>
 

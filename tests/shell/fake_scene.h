@@ -1,7 +1,7 @@
 // A scene that records how the shell called it.
 #pragma once
 
-#include "shell/scene.h"
+#include "scenes/scene.h"
 
 #include <string>
 #include <vector>

@@ -38,7 +38,7 @@ std::vector<Event>& events() {
 }
 
 void record(const std::string& what, int scene) {
-    events().push_back(Event{what, scene, assetBank->textureBase, offscreenTarget->pbufferContext != nullptr,
+    events().push_back(Event{what, scene, assetBank->textureBase, offscreenTarget->surface != nullptr,
                              assetBank->textures[kFilmGrainTexture] != 0});
 }
 
@@ -66,9 +66,11 @@ Scene* makeRecording() {
     return new RecordingScene(K);
 }
 
-constexpr SceneFactory kRecordingFactories[kSceneCount] = {
-    makeRecording<0>, makeRecording<1>, makeRecording<2>, makeRecording<3>, makeRecording<4>, makeRecording<5>,
-    makeRecording<6>, makeRecording<7>, makeRecording<8>, makeRecording<9>, makeRecording<10>};
+constexpr SceneRow kRecordingRows[kSceneCount] = {
+    {0, "zero", makeRecording<0>}, {1, "one", makeRecording<1>},     {2, "two", makeRecording<2>},
+    {3, "three", makeRecording<3>}, {4, "four", makeRecording<4>},  {5, "five", makeRecording<5>},
+    {6, "six", makeRecording<6>},   {7, "seven", makeRecording<7>}, {8, "eight", makeRecording<8>},
+    {9, "nine", makeRecording<9>},  {10, "ten", makeRecording<10>}};
 
 void recordMusic() { record("music", -1); }
 double zeroClock() { return 0.0; }
@@ -78,7 +80,7 @@ protected:
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY")) return;
         if (chdir(DEMO_DATA_DIR) != 0) return;
-        for (int k = 0; k < kSceneCount; ++k) sceneFactories[k] = kRecordingFactories[k];
+        sceneRows = kRecordingRows;
         frameSources.startMusic = recordMusic;
         frameSources.readClock = zeroClock;
         sceneSelector = -1;
@@ -130,7 +132,7 @@ TEST_F(LoadSequence, LoadingPictureStaysOnScreenAndTheClockStartsAtZero) {
     EXPECT_GT(sum, 0) << "the loading picture should be in the show's framebuffer";
     EXPECT_EQ(demoTime, 0.0);
     EXPECT_EQ(timeline.eventCount, kEventCount);
-    EXPECT_EQ(platform::currentContext(), offscreenTarget->windowContext);
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
 }
 
 TEST_F(LoadSequence, MusicStartsOnlyForTheWholeShow) {

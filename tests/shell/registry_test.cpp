@@ -18,14 +18,20 @@ Scene* factory() {
     return makeScene(K);
 }
 
+// The show's rows with the factories swapped for fakes where a test asks.
+struct Rows {
+    SceneRow rows[kSceneCount];
+    Rows() {
+        for (int k = 0; k < kSceneCount; ++k) rows[k] = SceneRow{k, sceneRegistry[k].name, nullptr};
+    }
+};
+
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int k = 0; k < kSceneCount; ++k) {
-            scenes[k] = nullptr;
-            sceneFactories[k] = nullptr;
-        }
+        for (int k = 0; k < kSceneCount; ++k) scenes[k] = nullptr;
         sceneSelector = -1;
+        sceneRows = sceneRegistry;
         sceneCalls().clear();
         timeline.buildTimeline();
     }
@@ -33,9 +39,11 @@ protected:
 };
 
 TEST_F(Registry, CreatesExistingScenesInIndexOrderSkippingMissingOnes) {
-    sceneFactories[1] = factory<1>;
-    sceneFactories[3] = factory<3>;
-    sceneFactories[10] = factory<10>;
+    Rows table;
+    table.rows[1].create = factory<1>;
+    table.rows[3].create = factory<3>;
+    table.rows[10].create = factory<10>;
+    sceneRows = table.rows;
     createScenes();
     const std::vector<std::pair<int, std::string>> expected = {
         {1, "construct"}, {1, "load"}, {1, "afterLoad"}, {3, "construct"}, {3, "load"},
@@ -50,9 +58,11 @@ TEST_F(Registry, CreatesExistingScenesInIndexOrderSkippingMissingOnes) {
 }
 
 TEST_F(Registry, SingleSceneModeCreatesOnlyTheSelectedScene) {
-    sceneFactories[2] = factory<2>;
-    sceneFactories[3] = factory<3>;
+    Rows table;
+    table.rows[2].create = factory<2>;
+    table.rows[3].create = factory<3>;
     sceneSelector = 3;
+    sceneRows = table.rows;
     createScenes();
     ASSERT_EQ(sceneCalls().size(), 3u);
     EXPECT_EQ(sceneCalls()[0].scene, 3);
@@ -82,6 +92,13 @@ TEST_F(Registry, SingleSceneModeRendersEveryFrameWithTheUnscaledDelta) {
     EXPECT_EQ(sceneCalls()[0].scene, 3);
     EXPECT_EQ(sceneCalls()[0].step, 0.02);
     EXPECT_EQ(sceneCalls()[1].step, 0.03);
+}
+
+TEST(RegistryNames, ReportsNameASceneByIndexAndName) {
+    EXPECT_STREQ(sceneName(0), "scene 0, opening fluid");
+    EXPECT_STREQ(sceneName(10), "scene 10, caption cards");
+    EXPECT_STREQ(sceneName(11), "no scene");
+    EXPECT_STREQ(sceneName(-1), "no scene");
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ OffscreenTarget Offscreen::target;
 bool Offscreen::ready = false;
 
 TEST_F(Offscreen, SetUpLeavesTheWindowContextCurrentAndClean) {
-    EXPECT_EQ(platform::currentContext(), target.windowContext);
-    EXPECT_NE(target.pbufferContext, target.windowContext);
-    EXPECT_NE(target.pbufferContext, nullptr);
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
+    EXPECT_NE(platform::offscreenContext(), platform::windowContext());
+    EXPECT_NE(platform::offscreenContext(), nullptr);
     const GLenum disabled[] = {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_2D, GL_LIGHTING, GL_FOG, GL_ALPHA_TEST};
     for (GLenum cap : disabled) EXPECT_FALSE(glIsEnabled(cap)) << std::hex << cap;
     GLint alignment = 0;
@@ -65,14 +65,16 @@ TEST_F(Offscreen, DrawingOffscreenLeavesTheWindowsStateAlone) {
     GLdouble modelviewBefore[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelviewBefore);
 
-    ASSERT_TRUE(platform::makeCurrent(target.pbufferDC, target.pbufferContext));
+    beginOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::offscreenContext());
     glViewport(0, 0, 256, 256);
     glEnable(GL_FOG);
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(1.0f, 2.0f, 3.0f);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    ASSERT_TRUE(platform::makeCurrent(target.windowDC, target.windowContext));
+    endOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::windowContext());
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -83,13 +85,15 @@ TEST_F(Offscreen, DrawingOffscreenLeavesTheWindowsStateAlone) {
     EXPECT_FALSE(glIsEnabled(GL_FOG));
 
     // And the offscreen context kept its own state for the next frame.
-    ASSERT_TRUE(platform::makeCurrent(target.pbufferDC, target.pbufferContext));
+    beginOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::offscreenContext());
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 256);
     EXPECT_TRUE(glIsEnabled(GL_FOG));
     glDisable(GL_FOG);
     glLoadIdentity();
-    ASSERT_TRUE(platform::makeCurrent(target.windowDC, target.windowContext));
+    endOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::windowContext());
 }
 
 TEST_F(Offscreen, PictureReadOffscreenIsVisibleAsATextureInTheWindow) {
@@ -99,14 +103,16 @@ TEST_F(Offscreen, PictureReadOffscreenIsVisibleAsATextureInTheWindow) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
 
-    ASSERT_TRUE(platform::makeCurrent(target.pbufferDC, target.pbufferContext));
+    beginOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::offscreenContext());
     glViewport(0, 0, 64, 64);
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindTexture(GL_TEXTURE_2D, texture);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 64, 64);
     glFlush();
-    ASSERT_TRUE(platform::makeCurrent(target.windowDC, target.windowContext));
+    endOffscreen(&target);
+    ASSERT_EQ(platform::currentContext(), platform::windowContext());
 
     glBindTexture(GL_TEXTURE_2D, texture);
     unsigned char pixels[64 * 64 * 3];

@@ -13,15 +13,7 @@ namespace datagen {
 
 // ---- score --------------------------------------------------------------------
 
-const double kAccentTimes[] = {
-    17.087,  32.3,    34.209,  38.008,  41.825,  43.732,  47.535,  51.352,  58.968,  93.78,
-    95.683,  97.583,  99.494,  101.394, 103.297, 105.211, 107.106, 109.02,  110.923, 184.813,
-    185.44,  186.637, 187.347, 188.544, 189.263, 190.451, 191.165, 112.83,  70.406,  68.5,
-    247.599, 249.492, 251.399, 253.31,  255.212, 257.105, 259.026, 260.919, 262.829, 264.733,
-    266.635, 215.205, 219.02,  222.829, 226.633, 230.442, 234.265, 238.065, 241.879, 60.008,
-    60.303,  61.166,  61.386,  62.261,  62.594,
-};
-const size_t kAccentCount = sizeof(kAccentTimes) / sizeof(kAccentTimes[0]);
+double accentTime(size_t a) { return kShowSyncEvents[a].start; }
 
 namespace {
 
@@ -65,7 +57,10 @@ double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 struct Score {
     std::vector<double> accents;  // sorted
 
-    Score() : accents(kAccentTimes, kAccentTimes + kAccentCount) { std::sort(accents.begin(), accents.end()); }
+    Score() {
+        for (size_t a = 0; a < kAccentCount; ++a) accents.push_back(accentTime(a));
+        std::sort(accents.begin(), accents.end());
+    }
 
     // The chord moves on at every accent and every two bars in between.
     int chordAt(double t) const {
@@ -368,7 +363,7 @@ std::vector<float> synthesiseSoundtrack() {
 
     // Accents: kick, bright noise hit and a stab of the chord that starts here.
     for (size_t a = 0; a < kAccentCount; ++a) {
-        double t = kAccentTimes[a];
+        double t = accentTime(a);
         double strength = 0.65 + 0.35 * intensityAt(t);
         addKick(dry, t, 0.85 * strength, 0.22);
         addNoiseHit(dry, t, 0.42 * strength, 0.07, uint32_t(1000 + a), 0.25);

@@ -11,6 +11,8 @@
 // serial number, so the file is the same bytes on every run.
 #pragma once
 
+#include "shell/score.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,9 +22,10 @@ namespace datagen {
 constexpr int kSampleRate = 44100;
 constexpr double kSoundtrackSeconds = 318.0;
 
-// Start times (seconds) of the show's sync events, in table order.
-extern const double kAccentTimes[];
-extern const size_t kAccentCount;
+// One accent on the start of each of the show's sync events, in the score's order
+// (the order also seeds each accent's noise).
+constexpr size_t kAccentCount = kEventCount;
+double accentTime(size_t a);
 
 // Interleaved stereo floats in -1..1.
 std::vector<float> synthesiseSoundtrack();

@@ -5,7 +5,11 @@
 // every frame it is active, with a time step already scaled for it. It keeps its
 // own clock by summing those steps, so its time starts when it first appears and
 // pauses while it is off screen. Scenes never restore GL state; each sets what it
-// relies on. This is the only shell header that code below the shell includes.
+// relies on.
+//
+// It sits with the scenes, not the shell, so dependencies run one way: the shell
+// knows the scenes, a scene knows only this contract, the toolkit, the assets and
+// the GL binding.
 #pragma once
 
 #include <cmath>
