@@ -6,6 +6,7 @@
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
 #include "toolkit/random.h"
+#include "toolkit/scalar.h"
 
 namespace {
 
@@ -55,9 +56,20 @@ void CaptionCardsScene::load(AssetBank* bank) {
     }
 }
 
-void CaptionCardsScene::render(double* step, OffscreenTarget*, AssetBank* bank, FrameInfo* info) {
+void CaptionCardsScene::advance(const double* step, int eventNumber) {
     frameCounter += 1;
     clock += *step;
+    frame.b = eventNumber + 1;
+    frame.shown = frame.b <= 7;
+    // Event k shows strip k counted from the top; with no event the strip above
+    // the picture's top edge (what the wrap mode gives there).
+    frame.vLow = (7 - frame.b) / 6.0;
+    frame.vHigh = frame.vLow + 1.0 / 6.0;
+    frame.darkening = (1.0 - clamp01((clock - 5.0) * 0.4)) * 0.75;
+}
+
+void CaptionCardsScene::render(double* step, OffscreenTarget*, AssetBank* bank, FrameInfo* info) {
+    advance(step, info->eventNumber);
 
     glEnable(GL_TEXTURE_2D);
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);  // for whoever clears next; this scene does not
@@ -66,20 +78,11 @@ void CaptionCardsScene::render(double* step, OffscreenTarget*, AssetBank* bank, 
     gluPerspective(80.0, 1.0, 0.1, 60.0);
     glMatrixMode(GL_MODELVIEW);
 
-    const int b = info->eventNumber + 1;
-    if (b > 7) return;  // events above 6 show no caption
+    if (!frame.shown) return;
+    const int b = frame.b;
+    const double g0 = frame.darkening;
 
-    // Event k shows strip k counted from the top; with no event the strip above
-    // the picture's top edge (what the wrap mode gives there).
-    const double vLow = (7 - b) / 6.0;
-    const double vHigh = vLow + 1.0 / 6.0;
-
-    double e = (clock - 5.0) * 0.4;
-    if (e < 0.0) e = 0.0;
-    if (e > 1.0) e = 1.0;
-    const double g0 = (1.0 - e) * 0.75;
-
-    for (int card = 0; card < 3; ++card) {
+    for (int card = 0; card < kCardCount; ++card) {
         glPushMatrix();
         gluLookAt(0.04 * clock, 3.2 - cardOffsets[b].y, 0.0, 0.04 * clock, 0.0, 0.0, 0.0, 0.0, 1.0);
         glRotated(10.0 * clock + cardOffsets[b + card].x, 0.1, 1.0, 0.0);
@@ -103,13 +106,13 @@ void CaptionCardsScene::render(double* step, OffscreenTarget*, AssetBank* bank, 
         adjustForEvent(b);
 
         glBegin(GL_QUADS);
-        glTexCoord2d(0.0, vLow);
+        glTexCoord2d(0.0, frame.vLow);
         glVertex3f(1.0f, 0.0f, -1.0f);
-        glTexCoord2d(1.0, vLow);
+        glTexCoord2d(1.0, frame.vLow);
         glVertex3f(-1.0f, 0.0f, -1.0f);
-        glTexCoord2d(1.0, vHigh);
+        glTexCoord2d(1.0, frame.vHigh);
         glVertex3f(-1.0f, 0.0f, 1.0f);
-        glTexCoord2d(0.0, vHigh);
+        glTexCoord2d(0.0, frame.vHigh);
         glVertex3f(1.0f, 0.0f, 1.0f);
         glEnd();
         glPopMatrix();

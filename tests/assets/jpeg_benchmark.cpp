@@ -3,6 +3,7 @@
 // pictures in the same run. Prints time(ours) / time(libjpeg-turbo); the goal is 1.3
 // at most.
 
+#include "../support/ratio_reporter.h"
 #include "jpeg_support.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -100,29 +100,9 @@ void BM_DecodeLibjpegTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLibjpegTurbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}  // plain text: it ends up in ctest logs
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();  // steadier on a busy machine
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_DecodeOurs"];
-    const double reference = reporter.times["BM_DecodeLibjpegTurbo"];
-    if (ours > 0 && reference > 0)
-        std::printf("decode time (CPU) ours / libjpeg-turbo: %.2f (goal: at most 1.30)\n", ours / reference);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, "decoding the pictures (goal: ratio at most 1.30)",
+                         {{"decode", "BM_DecodeOurs", "BM_DecodeLibjpegTurbo"}});
 }

@@ -2,19 +2,22 @@
 # Picture tests: renders each moment listed in moments.txt with demo-capture and
 # compares it with its reference in references/ (pngdiff's tolerance).
 #
-#   pictures.sh check  CAPTURE PNGDIFF DATA OUTDIR   fail on any difference (ctest)
-#   pictures.sh update CAPTURE PNGDIFF DATA          rewrite the references, on purpose;
-#                                                    look at every one before committing
+#   pictures.sh check  CAPTURE PNGDIFF DATA OUTDIR [SCENE]   fail on any difference (ctest)
+#   pictures.sh update CAPTURE PNGDIFF DATA [OUTDIR [SCENE]]  rewrite the references, on
+#                                                    purpose; look at every one before committing
+# With SCENE only that scene's moments are taken.
 # References are 200x150 (800x600 frames shrunk four times).
 set -u
 mode=$1 capture=$2 pngdiff=$3 data=$4
 out=${5:-$(mktemp -d)}
+only=${6:-${PICTURE_SCENE:-}}
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 failures=0
 
 while read -r name scene time args; do
   case "$name" in ''|'#'*) continue ;; esac
+  [ -n "$only" ] && [ "$scene" != "$only" ] && continue
   frames="$out/$name"
   rm -rf "$frames"
   # shellcheck disable=SC2086

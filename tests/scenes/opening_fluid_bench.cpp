@@ -10,6 +10,7 @@
 // The scene runs in its fade-out (posterising on), where a frame does the most work.
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 
+#include "../support/ratio_reporter.h"
 #include "../toolkit/stable_fluids_reference.h"
 #include "toolkit/filters.h"
 #include "toolkit/random.h"
@@ -18,7 +19,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,25 +160,9 @@ void plainPart(benchmark::State& state) {
     }
 }
 
-// --- ratios -------------------------------------------------------------------------------
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // name -> CPU time per iteration in microseconds (steadier than real time on shared cores).
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* parts[] = {"fluid", "sheet", "filters", "frame"};
     benchmark::RegisterBenchmark("scene0/fluid", scenePart<0>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("plain/fluid", plainPart<0>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("scene0/sheet", scenePart<1>)->Unit(benchmark::kMicrosecond);
@@ -187,16 +171,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("plain/filters", plainPart<2>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("scene0/frame", scenePart<3>)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("plain/frame", plainPart<3>)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nscene 0, CPU time per frame in microseconds\n%-10s %10s %10s %7s\n", "", "scene", "plain", "ratio");
-    for (const char* part : parts) {
-        const auto mine = reporter.times.find(std::string("scene0/") + part);
-        const auto plain = reporter.times.find(std::string("plain/") + part);
-        if (mine == reporter.times.end() || plain == reporter.times.end()) continue;
-        std::printf("%-10s %10.1f %10.1f %7.2f\n", part, mine->second, plain->second, mine->second / plain->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, "scene 0, per frame",
+                         {{"fluid", "scene0/fluid", "plain/fluid"},
+                          {"sheet", "scene0/sheet", "plain/sheet"},
+                          {"filters", "scene0/filters", "plain/filters"},
+                          {"frame", "scene0/frame", "plain/frame"}});
 }

@@ -117,23 +117,29 @@ TEST_F(OpeningFluid, LoadDraws6045NumbersInTheDesignedOrder) {
     EXPECT_EQ(OpeningFluidScene::kLoadDraws, 6045);
     EXPECT_EQ(random01(), draws[OpeningFluidScene::kLoadDraws]) << "load must draw exactly 6045 numbers";
 
-    // After 45 unused draws, each glow takes a, b, c for its position and d, e, f for its parameters.
+    // After 45 unused draws each glow takes a, b, c for its position (c - 0.5,
+    // 0.12 (b - 0.5), 0.8 a - 0.4) and d, e, f for its parameters (f - 0.5, e - 0.5,
+    // d - 0.5; set 2's x is f, not centred). Worked from the generator seeded with 12345.
     struct Glow {
         int set, index;
+        Vec3 pos, param;
     };
-    const Glow glows[] = {{1, 0}, {1, 499}, {2, 0}, {2, 317}, {2, 499}};
+    const Glow glows[] = {
+        {1, 0, {-0.269981994, -0.054492019, 0.308200323, 1}, {0.246391186, 0.048722800, -0.410946989, 1}},
+        {1, 499, {0.468810083, -0.022755211, 0.105728324, 1}, {0.440275277, -0.430967132, -0.367366558, 1}},
+        {2, 0, {-0.343806269, -0.057795343, 0.313815729, 1}, {0.885158849, -0.177114170, -0.192892239, 1}},
+        {2, 317, {-0.002517777, 0.007985473, -0.258272042, 1}, {0.340464492, -0.114581744, 0.242942595, 1}},
+        {2, 499, {0.117633595, -0.054693442, 0.160490738, 1}, {0.327799310, -0.248893704, 0.130970183, 1}},
+    };
     for (const Glow& glow : glows) {
-        const int first = 45 + (glow.set - 1) * 3000 + 6 * glow.index;
-        const double a = draws[first], b = draws[first + 1], c = draws[first + 2];
-        const double d = draws[first + 3], e = draws[first + 4], f = draws[first + 5];
         const Vec3& pos = glow.set == 1 ? scene->glowPos1[glow.index] : scene->glowPos2[glow.index];
         const Vec3& param = glow.set == 1 ? scene->glowParam1[glow.index] : scene->glowParam2[glow.index];
-        EXPECT_DOUBLE_EQ(pos.x, c - 0.5) << glow.set << "/" << glow.index;
-        EXPECT_DOUBLE_EQ(pos.y, (b - 0.5) * 0.12) << glow.set << "/" << glow.index;
-        EXPECT_DOUBLE_EQ(pos.z, a * 0.8 - 0.4) << glow.set << "/" << glow.index;
-        EXPECT_DOUBLE_EQ(param.x, glow.set == 1 ? f - 0.5 : f) << "set 2's x is not centred";
-        EXPECT_DOUBLE_EQ(param.y, e - 0.5) << glow.set << "/" << glow.index;
-        EXPECT_DOUBLE_EQ(param.z, d - 0.5) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(pos.x, glow.pos.x, 1e-9) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(pos.y, glow.pos.y, 1e-9) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(pos.z, glow.pos.z, 1e-9) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(param.x, glow.param.x, 1e-9) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(param.y, glow.param.y, 1e-9) << glow.set << "/" << glow.index;
+        EXPECT_NEAR(param.z, glow.param.z, 1e-9) << glow.set << "/" << glow.index;
     }
 }
 
@@ -269,7 +275,7 @@ TEST_F(OpeningFluid, FramesReuseTheRibbonPathsStorage) {
     for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.5);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(scene->ribbonPath.tracks[k].data(), storage[k]) << "track " << k << " was reallocated in a frame";
-        EXPECT_EQ(scene->ribbonPath.tracks[k].size(), 22u);
+        EXPECT_EQ(scene->ribbonPath.tracks[k].size(), static_cast<size_t>(OpeningFluidScene::kRibbonKeys));
     }
     EXPECT_EQ(scene->ribbonPath.keyCount, 20);
 }

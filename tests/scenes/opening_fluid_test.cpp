@@ -12,7 +12,7 @@
 namespace {
 
 using Scene0 = OpeningFluidScene;
-constexpr int S = Scene0::kGrid + 2;  // fluid row stride
+constexpr int S = Scene0::kStride;
 
 std::unique_ptr<Scene0> freshScene() {
     return std::make_unique<Scene0>();  // as load leaves the arrays: zero
@@ -164,15 +164,19 @@ TEST(OpeningFluidGust, TheWholeFieldBecomesOneGustAroundTheReveal) {
 // --- sheet ----------------------------------------------------------------------------------
 
 TEST(OpeningFluidSheet, EachVertexFollowsItsOwnFluidCellAndThreeDraws) {
+    // s = c/64 + 4.28 v + 0.03 a b and t = r/64 + 4.28 u, height 0.088 (u + v), where a
+    // and b are the vertex's first two draws after seedRandom(99) (the LCG worked by hand:
+    // vertex (0, 0) draws 0.011017 and 0.709098, so its grain is 0.000234).
     struct Case {
         int c, r;
         float u, v;
+        double s, t, height;
     };
     const Case cases[] = {
-        {0, 0, 0.05f, -0.01f},    // the boundary corner cell feeds vertex (0, 0)
-        {5, 7, 0.01f, -0.02f},
-        {63, 0, -0.03f, 0.02f},   // cell 63 of row 0, not the boundary column 64
-        {63, 63, 0.004f, 0.07f},
+        {0, 0, 0.05f, -0.01f, -0.0425656, 0.2140000, 0.0035200},   // the boundary corner cell feeds vertex (0, 0)
+        {5, 7, 0.01f, -0.02f, -0.0053451, 0.1521750, -0.0008800},  // grain 0.00213
+        {63, 0, -0.03f, 0.02f, 1.0885191, -0.1284000, -0.0008800},  // cell 63 of row 0, not the boundary column 64
+        {63, 63, 0.004f, 0.07f, 1.3023751, 1.0014950, 0.0065120},
     };
     auto scene = freshScene();
     scene->u[64] = scene->v[64] = 100.0f;  // never read: a wrong stride would show
@@ -188,14 +192,10 @@ TEST(OpeningFluidSheet, EachVertexFollowsItsOwnFluidCellAndThreeDraws) {
     EXPECT_EQ(random01(), draws[Scene0::kSheetDraws]) << "three draws per vertex";
     for (const Case& c : cases) {
         const int vertex = 64 * c.r + c.c;
-        const double a = draws[3 * vertex], b = draws[3 * vertex + 1];
         // v moves s and u moves t: the two are crossed on purpose.
-        EXPECT_FLOAT_EQ(scene->sheetTexCoords[2 * vertex], static_cast<float>(c.c / 64.0 + 4.28 * c.v + 0.03 * a * b))
-            << c.c << "," << c.r;
-        EXPECT_FLOAT_EQ(scene->sheetTexCoords[2 * vertex + 1], static_cast<float>(c.r / 64.0 + 4.28 * c.u))
-            << c.c << "," << c.r;
-        EXPECT_FLOAT_EQ(scene->sheetVertices[3 * vertex + 2], static_cast<float>(0.088 * (c.u + c.v)))
-            << c.c << "," << c.r;
+        EXPECT_NEAR(scene->sheetTexCoords[2 * vertex], c.s, 1e-6) << c.c << "," << c.r;
+        EXPECT_NEAR(scene->sheetTexCoords[2 * vertex + 1], c.t, 1e-6) << c.c << "," << c.r;
+        EXPECT_NEAR(scene->sheetVertices[3 * vertex + 2], c.height, 1e-6) << c.c << "," << c.r;
     }
     // A still cell: the grid position plus a little grain below 0.03 on s.
     const int still = 64 * 30 + 20;

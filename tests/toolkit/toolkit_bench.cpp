@@ -10,6 +10,7 @@
 #include "toolkit/fluid.h"
 #include "toolkit/iso.h"
 
+#include "../support/ratio_reporter.h"
 #include "iso_reference.h"
 #include "stable_fluids_reference.h"
 
@@ -17,7 +18,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -163,29 +163,9 @@ void referenceRemap(benchmark::State& state) {
     }
 }
 
-// --- ratios --------------------------------------------------------------------------------
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // name -> CPU and real time per iteration, in microseconds. The machine's cores are
-    // shared, so the CPU time is the steadier figure; the ratio is taken on it.
-    std::map<std::string, std::pair<double, double>> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double toMicroseconds = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            times[run.benchmark_name()] = {run.GetAdjustedCPUTime() * toMicroseconds,
-                                           run.GetAdjustedRealTime() * toMicroseconds};
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* cases[] = {"velocityStep/64", "velocityStep/50", "velocityStep/32", "polygonise/32cubed",
-                           "starBlur256", "remapThroughTable"};
     benchmark::RegisterBenchmark("toolkit/velocityStep/64", toolkitStep, 64, 0.045f)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("reference/velocityStep/64", referenceStep, 64, 0.045f)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("toolkit/velocityStep/50", toolkitStep, 50, 0.445f)->Unit(benchmark::kMicrosecond);
@@ -198,18 +178,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("reference/starBlur256", referenceBlur)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("toolkit/remapThroughTable", toolkitRemap)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("reference/remapThroughTable", referenceRemap)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nper call, CPU time (real time in brackets), in microseconds\n");
-    std::printf("%-20s %22s %22s %7s\n", "", "toolkit", "reference", "ratio");
-    for (const char* name : cases) {
-        const auto mine = reporter.times.find(std::string("toolkit/") + name);
-        const auto plain = reporter.times.find(std::string("reference/") + name);
-        if (mine == reporter.times.end() || plain == reporter.times.end()) continue;
-        std::printf("%-20s %10.1f (%9.1f) %10.1f (%9.1f) %7.2f\n", name, mine->second.first, mine->second.second,
-                    plain->second.first, plain->second.second, mine->second.first / plain->second.first);
+    std::vector<RatioRow> rows;
+    for (const char* name : {"velocityStep/64", "velocityStep/50", "velocityStep/32", "polygonise/32cubed",
+                             "starBlur256", "remapThroughTable"}) {
+        rows.push_back({name, std::string("toolkit/") + name, std::string("reference/") + name});
     }
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, "toolkit, per call", rows);
 }
