@@ -9,6 +9,17 @@
 // a starburst, a second glow set, the logo fade, a black fade, film grain with
 // letterbox bars, and sixteen glowing ribbons under an orbiting camera.
 //
+// Window 0-31.9 s; time scale 0.993, and the scene slows its own step to 1/3.8
+// (in the caller's variable). Offscreen pass then window.
+// Textures: 900 "envmap3a.jpg" (the marble sheet), 300 "blobor.jpg" (glows, ribbons),
+// 1000 and 1001 the two 256x256 captures (made from "256c.jpg"), 102 "slopegr.jpg"
+// (loaded, never drawn), 103 "vesor3.jpg" (title, darkening strip), 104 "vesor4.jpg"
+// (title trails), 105 "asm1.jpg" (caption), 106 "orq1.jpg" (logo), 200 "starburst.jpg".
+// Leaves behind. Window: the projection at 45 degrees (far 120), texture unit 0
+// active with 2D texturing on and unit 1's off, blending one-one, depth test, fog
+// and lighting off. Offscreen: the projection at 80 degrees, the sheet's vertex and
+// texture-coordinate arrays enabled (client unit 0), blending one-one.
+//
 // Decisions:
 // - Each glow sprite and each letterbox bar is drawn in its own push/pop, so one
 //   sprite's flattened matrix never carries into the next; a "camera from" starts
