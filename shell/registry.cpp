@@ -6,6 +6,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
+#include "scenes/lake/lake_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "toolkit/offscreen.h"
 
@@ -31,7 +32,7 @@ Scene* make() {
 // Scene k at index k; scenes not written yet have no factory.
 constexpr SceneRow sceneRegistry[kSceneCount] = {
     {0, "opening fluid", make<OpeningFluidScene>},
-    {1, "lake", nullptr},
+    {1, "lake", make<LakeScene>},
     {2, "fluid mirror", nullptr},
     {3, "blob surface", nullptr},
     {4, "face glow", nullptr},

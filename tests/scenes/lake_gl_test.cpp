@@ -1,0 +1,241 @@
+// Scene 1 on a real context (Mesa under Xvfb in ./test.sh): what load makes and how
+// many random numbers it draws, a frame's draws, the offscreen picture it copies, and
+// the state a frame leaves behind.
+#include "scenes/lake/lake_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "scenes/film_grain.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+constexpr int kBase = 2000;  // scene 1's texture range
+
+AssetBank bank;
+OffscreenTarget target;
+
+class Lake : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (!ready) return;
+        setUpOffscreen(&target);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = kBase;
+    }
+    static bool ready;
+};
+
+bool Lake::ready = false;
+
+std::unique_ptr<LakeScene> loadedScene() {
+    auto scene = std::make_unique<LakeScene>();
+    scene->load(&bank);
+    return scene;
+}
+
+std::vector<unsigned char> texturePixels(GLuint name, int* width) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    *width = w;
+    return pixels;
+}
+
+void renderFrame(LakeScene& scene, double step, int event = 0, double masterLevel = 1.0) {
+    FrameInfo info;
+    info.eventNumber = event;
+    info.masterLevel = masterLevel;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene.render(&step, &target, &bank, &info);
+}
+
+// --- load ------------------------------------------------------------------------------------
+
+TEST_F(Lake, LoadMakesItsTexturesInOrderFromTheirFilesAndItsThreeMeshes) {
+    struct Texture {
+        int id;
+        const char* file;
+        const char* alpha;
+        int width;
+    };
+    const Texture textures[] = {
+        {80, "textures/512c.jpg", nullptr, 512},
+        {81, "textures/seamless2b.jpg", "textures/seamless2balpha.jpg", 256},
+        {100, "textures/blobor2.jpg", nullptr, 128},
+        {102, "textures/blobor2a.jpg", nullptr, 128},
+        {101, "textures/envmap5ac.jpg", nullptr, 256},
+        {200, "textures/thestrips.jpg", "textures/thestripsalpha.jpg", 256},
+        {220, "textures/256c.jpg", nullptr, 256},
+    };
+    auto scene = loadedScene();
+    GLuint previous = 0;
+    for (const Texture& t : textures) {
+        const GLuint name = bank.textures[kBase + t.id];
+        ASSERT_NE(name, 0u) << t.id;
+        EXPECT_GT(name, previous) << t.id << " loaded out of order";
+        previous = name;
+    }
+    // Each id holds its file (and mask): load them again elsewhere and compare.
+    bank.textureBase = 60000;
+    for (const Texture& t : textures) {
+        if (t.alpha) {
+            bank.loadTextureWithAlpha(t.file, t.alpha, t.id);
+        } else {
+            bank.loadTexture(t.file, t.id);
+        }
+        int width = 0, referenceWidth = 0;
+        const std::vector<unsigned char> loaded = texturePixels(bank.textures[kBase + t.id], &width);
+        const std::vector<unsigned char> reference = texturePixels(bank.textures[60000 + t.id], &referenceWidth);
+        EXPECT_EQ(width, t.width) << t.file;
+        EXPECT_EQ(loaded, reference) << "id " << t.id << " is not " << t.file;
+    }
+    const int meshTriangles[][2] = {{201, 7344}, {202, 320}, {204, 264}};
+    for (const auto& mesh : meshTriangles) EXPECT_EQ(bank.meshes[mesh[0]].triangleCount, mesh[1]) << mesh[0];
+}
+
+TEST_F(Lake, LoadDrawsFiveThousandNumbersAndSetsTimersPoolAndRippleBuffers) {
+    seedRandom(4321);
+    std::vector<double> draws(LakeScene::kUnusedLoadDraws + 1);
+    for (double& d : draws) d = random01();
+    seedRandom(4321);
+    auto scene = loadedScene();
+    EXPECT_EQ(random01(), draws[5000]) << "load must draw exactly 5000 numbers";
+    EXPECT_EQ(scene->rippleTimer.interval, 0.009999999776482582);
+    EXPECT_EQ(scene->sparkTimer.interval, 0.004999999888241291);
+    EXPECT_EQ(scene->rippleTimer.accumulated, 0.0);
+    EXPECT_EQ(scene->sparks.capacity, 400);
+    EXPECT_EQ(scene->clock, 0.0);
+    EXPECT_EQ(scene->frameCount, 0);
+    EXPECT_EQ(scene->rippleToggle, 0);
+    EXPECT_EQ(scene->current, scene->rippleB) << "set in load, before any step";
+    EXPECT_EQ(scene->previous, scene->rippleA);
+    // Vertex (k, j) = ((k - 32)/64, (j - 32)/64, 0.4 sin 0.1k); the last drawn quad is row 60, column 59.
+    const float* v = scene->waterVertices + 3 * (64 * 10 + 40);
+    EXPECT_FLOAT_EQ(v[0], 0.125f);
+    EXPECT_FLOAT_EQ(v[1], -0.34375f);
+    EXPECT_FLOAT_EQ(v[2], static_cast<float>(0.4 * -0.7568024953));  // sin 4
+    const std::uint32_t* last = scene->waterIndices + LakeScene::kIndicesDrawn - 6;
+    const std::uint32_t expected[6] = {3899, 3900, 3963, 3900, 3964, 3963};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(last[i], expected[i]) << i;
+}
+
+// --- a frame ---------------------------------------------------------------------------------
+
+TEST_F(Lake, AFrameDrawsFourPerRippleStepFourPerSparkAndFourInTheStrandLayer) {
+    struct Case {
+        double step;  // the scene takes a fifth of it
+        int draws;
+    };
+    // Step 0: no timer ticks; the strand layer's 4 (the face has triangles). Step 0.1:
+    // 0.02 of scene time is 3 ripple ticks (2 and the remainder) and 5 spark ticks
+    // (4 and the remainder): 12 + 20 + 4.
+    const Case cases[] = {{0.0, 4}, {0.1, 36}};
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        seedRandom(99);
+        std::vector<double> draws(c.draws + 1);
+        for (double& d : draws) d = random01();
+        seedRandom(99);
+        renderFrame(*scene, c.step);
+        EXPECT_EQ(random01(), draws[c.draws]) << "step " << c.step;
+    }
+}
+
+TEST_F(Lake, BelowMasterLevelOnlyTheFrameCounterMoves) {
+    auto scene = loadedScene();
+    renderFrame(*scene, 0.5, 0, 0.0005);
+    EXPECT_EQ(scene->frameCount, 1);
+    EXPECT_EQ(scene->clock, 0.0);
+}
+
+TEST_F(Lake, AFrameCopiesTheSculptureOffscreenAndLeavesTheWindowCurrentAndBalanced) {
+    auto scene = loadedScene();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint windowDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &windowDepth);
+    for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.3, frame == 1 ? 2 : 0);
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, windowDepth);
+    GLint clientUnit = 0;
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE_ARB, &clientUnit);
+    EXPECT_EQ(clientUnit, GL_TEXTURE1_ARB) << "left at unit 1, as the next scene finds it";
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+
+    beginOffscreen(&target);
+    GLint offscreenDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    endOffscreen(&target);
+    EXPECT_EQ(offscreenDepth, 1) << "the offscreen push is popped";
+    EXPECT_EQ(viewport[2], 512);
+
+    // Texture 80 now holds the offscreen picture: the clear colour (0, 0.1, 0.37) around
+    // the crystal, which shows dark in the middle (lit from below, seen from above).
+    int width = 0;
+    const std::vector<unsigned char> picture = texturePixels(bank.textureName(80), &width);
+    ASSERT_EQ(width, 512);
+    EXPECT_EQ(picture[0], 0);
+    EXPECT_NEAR(picture[1], 26, 1);
+    EXPECT_NEAR(picture[2], 94, 1);
+    int other = 0;
+    for (size_t p = 0; p < picture.size(); p += 4) {
+        other += picture[p + 2] < 60;
+    }
+    EXPECT_GT(other, 1000) << "the sculpture is in the copied picture";
+}
+
+TEST_F(Lake, TheTitleGridStartsBlackAndTheJuliaOverlayEndsNearlyWhite) {
+    struct Case {
+        double clock;  // before a frame of step 0
+        bool dark;
+    };
+    // Clock 0: every square of the title grid is opaque black. Clock 5.9 (T 29.5):
+    // the Julia image and its veil cover the frame.
+    const Case cases[] = {{0.0, true}, {5.9, false}};
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        scene->clock = c.clock;
+        renderFrame(*scene, 0.0);
+        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        long sum = 0;
+        for (unsigned char p : pixels) sum += p;
+        const double mean = static_cast<double>(sum) / pixels.size();
+        if (c.dark) {
+            EXPECT_LT(mean, 3.0) << "clock " << c.clock;
+        } else {
+            EXPECT_GT(mean, 120.0) << "clock " << c.clock;
+        }
+    }
+}
+
+}  // namespace
