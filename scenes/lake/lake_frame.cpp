@@ -77,12 +77,12 @@ void LakeScene::computeJulia(double N) {
                 x = nextX;
                 ++n;
             } while (x * x + y * y < 14.0 && n < 10);
-            const std::int32_t whole = static_cast<std::int32_t>(std::trunc(0.5 * x));
+            const std::int32_t whole = static_cast<std::int32_t>(0.5 * x);  // converting truncates
             const int low = static_cast<int>(static_cast<std::uint32_t>(whole) & 0xFFu);
             std::uint8_t* pixel = juliaPixels + j * kRow + 3 * i;
             const int below = pixel[2 - kRow];
             const int left = pixel[2 - 3];
-            const std::uint8_t v = static_cast<std::uint8_t>(std::trunc(0.45 * (below + left) + 0.1 * low));
+            const std::uint8_t v = static_cast<std::uint8_t>(static_cast<int>(0.45 * (below + left) + 0.1 * low));
             pixel[0] = pixel[1] = pixel[2] = v;
         }
     }
