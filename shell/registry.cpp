@@ -6,6 +6,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
+#include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/lake/lake_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "toolkit/offscreen.h"
@@ -33,7 +34,7 @@ Scene* make() {
 constexpr SceneRow sceneRegistry[kSceneCount] = {
     {0, "opening fluid", make<OpeningFluidScene>},
     {1, "lake", make<LakeScene>},
-    {2, "fluid mirror", nullptr},
+    {2, "fluid mirror", make<FluidMirrorScene>},
     {3, "blob surface", nullptr},
     {4, "face glow", nullptr},
     {5, "glow reef", nullptr},

@@ -1,5 +1,5 @@
-// Drawing helpers. Sections: pixel transfer / matrices and facing quads / beams,
-// ribbons and atlas cells
+// Drawing helpers. Sections: pixel transfer / materials / matrices and facing quads /
+// beams, ribbons and atlas cells
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
@@ -19,6 +19,18 @@ void readPixelsRGB(unsigned int texture, int width, int height, std::uint8_t* by
 void uploadTextureRGB(unsigned int texture, int width, int height, const std::uint8_t* bytes) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, bytes);
+}
+
+// --- materials -------------------------------------------------------------------------
+
+void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
+    const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
+    const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};
+    glDisable(GL_COLOR_MATERIAL);
+    glColorMaterial(face, GL_DIFFUSE);
+    glMaterialfv(face, GL_AMBIENT, ambient);
+    glMaterialfv(face, GL_DIFFUSE, diffuse);
+    glColor3d(dr, dg, db);
 }
 
 // --- matrices and facing quads -------------------------------------------------------

@@ -23,6 +23,14 @@ void readPixelsRGB(unsigned int texture, int width, int height, std::uint8_t* by
 // Binds the texture and defines level 0 from RGB bytes (3 components, no border).
 void uploadTextureRGB(unsigned int texture, int width, int height, const std::uint8_t* bytes);
 
+// "Material through colour tracking": colour tracking of the ambient then the diffuse
+// term on `face` (GL_FRONT or GL_FRONT_AND_BACK), tracking off after, so the material
+// keeps both colours. The end state is what that sequence means: the material's
+// ambient and diffuse set, tracking mode diffuse, tracking disabled, and the current
+// colour the diffuse one. The values are written with glMaterial too: Mesa applies a
+// tracked colour lazily and may leave the ambient term at the colour current before.
+void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db);
+
 // Model-view: translate to the position, then make the three axes the columns of
 // the rotation part (elements 0-2, 4-6, 8-10).
 void orientAt(const Vec3& position, const Vec3& axis0, const Vec3& axis1, const Vec3& axis2);

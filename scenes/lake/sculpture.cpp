@@ -22,16 +22,6 @@ constexpr int kFaceTexture = 101;
 constexpr int kSparkTexture = 102;
 constexpr int kStrandTexture = 200;
 
-// The front material through colour tracking: ambient, then diffuse; tracking off after.
-void trackMaterial(double ar, double ag, double ab, double dr, double dg, double db) {
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT);
-    glColor3d(ar, ag, ab);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glColor3d(dr, dg, db);
-    glDisable(GL_COLOR_MATERIAL);
-}
-
 Vec3 vertexOf(const Mesh& mesh, unsigned index) {
     const float* v = mesh.vertices + 3 * index;
     return Vec3{v[0], v[1], v[2], 1};
@@ -49,14 +39,14 @@ void LakeScene::drawSculpture(int /*pass*/, AssetBank* bank) {
     glEnable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glTranslated(0.0, 0.0, 0.65);
-    trackMaterial(0.35, 0.25, 0.25, 0.2, 0.9, 1.9);
+    trackMaterial(GL_FRONT, 0.35, 0.25, 0.25, 0.2, 0.9, 1.9);
     glScaled(4.8, 4.8, 4.8);
     glRotated(160.0 * c, 1.0, 1.0, 0.0);
     glRotated(75.0 * c, -0.2, 0.3, -1.0);
     bank->drawMesh(kCrystalMesh);
     glPopMatrix();
 
-    trackMaterial(1.6, 0.6, 0.6, 1.5, 1.5, 1.5);
+    trackMaterial(GL_FRONT, 1.6, 0.6, 0.6, 1.5, 1.5, 1.5);
 
     // The chrome face, sphere-mapped; it has no size until T = 16, then grows and rises.
     glDisable(GL_TEXTURE_2D);
@@ -80,7 +70,7 @@ void LakeScene::drawSculpture(int /*pass*/, AssetBank* bank) {
     glDisable(GL_TEXTURE_GEN_T);
 
     // What is drawn next finds additive sprites ready.
-    trackMaterial(0.2, 0.2, 0.2, 1.2, 1.2, 1.6);
+    trackMaterial(GL_FRONT, 0.2, 0.2, 0.2, 1.2, 1.2, 1.6);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);

@@ -6,6 +6,7 @@
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
+#include "toolkit/draw.h"
 
 // --- arrays --------------------------------------------------------------------------------
 
@@ -29,12 +30,7 @@ void LakeScene::enableWaterArrays() {
 void LakeScene::drawWater(AssetBank* bank) {
     // The material, through colour tracking; it keeps these once tracking is off.
     glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT, GL_AMBIENT);
-    glColor3f(0.7f, 0.7f, 0.7f);
-    glColorMaterial(GL_FRONT, GL_DIFFUSE);
-    glColor3f(0.8f, 0.8f, 1.4f);
-    glDisable(GL_COLOR_MATERIAL);
+    trackMaterial(GL_FRONT, 0.7f, 0.7f, 0.7f, 0.8f, 0.8f, 1.4f);
 
     glActiveTextureARB(GL_TEXTURE1_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);

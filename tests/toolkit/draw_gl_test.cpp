@@ -186,6 +186,32 @@ TEST_F(DrawGL, FacingQuadLeavesItsMatrixAndKeepsTheTranslation) {
     for (int k = 0; k < 16; ++k) EXPECT_NEAR(m[k], scaled[k], 1e-6) << k;
 }
 
+TEST_F(DrawGL, TrackedMaterialKeepsBothColoursWhateverColourWasCurrent) {
+    glColor3f(1.0f, 1.0f, 1.0f);  // what a previous draw left current
+    trackMaterial(GL_FRONT_AND_BACK, 0.25, 0.15, 0.15, 0.4, 0.6, 0.2);
+    for (GLenum face : {GL_FRONT, GL_BACK}) {
+        GLfloat ambient[4], diffuse[4];
+        glGetMaterialfv(face, GL_AMBIENT, ambient);
+        glGetMaterialfv(face, GL_DIFFUSE, diffuse);
+        EXPECT_FLOAT_EQ(ambient[0], 0.25f);
+        EXPECT_FLOAT_EQ(ambient[1], 0.15f);
+        EXPECT_FLOAT_EQ(diffuse[1], 0.6f);
+        EXPECT_FLOAT_EQ(diffuse[2], 0.2f);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+    GLint mode = 0;
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &mode);
+    EXPECT_EQ(mode, GL_DIFFUSE);
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    EXPECT_FLOAT_EQ(current[0], 0.4f);
+    // The front face alone leaves the back as it was.
+    trackMaterial(GL_FRONT, 0.7, 0.7, 0.7, 0.8, 0.8, 1.4);
+    GLfloat back[4];
+    glGetMaterialfv(GL_BACK, GL_AMBIENT, back);
+    EXPECT_FLOAT_EQ(back[0], 0.25f);
+}
+
 TEST_F(DrawGL, OrientAtPutsTheAxesInTheColumns) {
     glScalef(2, 2, 2);
     orientAt(v(1, 2, 3), v(0, 1, 0), v(0, 0, 1), v(1, 0, 0));

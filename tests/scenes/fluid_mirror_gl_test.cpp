@@ -1,0 +1,192 @@
+// Scene 2 on a real context (Mesa under Xvfb in ./test.sh): load, a frame's random
+// draws at each stage, the grid drawn with its own coordinates on client unit 0, and
+// the state frames leave behind.
+#include "scenes/fluid_mirror/fluid_mirror_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "scenes/film_grain.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+constexpr int kBase = 4000;  // scene 2's texture range
+
+AssetBank bank;
+OffscreenTarget target;
+
+class FluidMirror : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (!ready) return;
+        setUpOffscreen(&target);
+        bank.textureBase = 0;
+        loadFilmGrain(&bank);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = kBase;
+    }
+    static bool ready;
+};
+
+bool FluidMirror::ready = false;
+
+std::unique_ptr<FluidMirrorScene> loadedScene() {
+    auto scene = std::make_unique<FluidMirrorScene>();
+    scene->load(&bank);
+    return scene;
+}
+
+void renderFrame(FluidMirrorScene& scene, double step, double masterLevel = 1.0) {
+    FrameInfo info;
+    info.masterLevel = masterLevel;
+    info.mouseY = -1.5;  // the cursor in the upper half: a negative fog density, clamped
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene.render(&step, &target, &bank, &info);
+}
+
+// Puts the scene at scaled time T as if it had run there (past its first frames).
+void jumpTo(FluidMirrorScene& scene, double T) {
+    scene.clock = T / 4.0;
+    scene.frameCount = 5;
+}
+
+// --- load ------------------------------------------------------------------------------------
+
+TEST_F(FluidMirror, LoadMakesItsTexturesInOrderAndItsMeshesAndDraws45030Numbers) {
+    seedRandom(2);
+    std::vector<double> draws(FluidMirrorScene::kLoadDraws + 1);
+    for (double& d : draws) d = random01();
+    seedRandom(2);
+    auto scene = loadedScene();
+    EXPECT_EQ(random01(), draws[45030]);
+    const int ids[] = {901, 800, 801, 100, 200, 300, 400};
+    GLuint previous = 0;
+    for (int id : ids) {
+        const GLuint name = bank.textures[kBase + id];
+        ASSERT_NE(name, 0u) << id;
+        EXPECT_GT(name, previous) << id << " loaded out of order";
+        previous = name;
+    }
+    EXPECT_EQ(bank.textures[kBase + 1000], 0u) << "id 1000 is bound but never loaded";
+    const int meshes[] = {101, 102, 103};
+    for (int slot : meshes) EXPECT_GT(bank.meshes[slot].triangleCount, 0) << slot;
+    EXPECT_EQ(scene->fluid.N, 50);
+    EXPECT_EQ(scene->clock, 0.0);
+}
+
+// --- frames ----------------------------------------------------------------------------------
+
+TEST_F(FluidMirror, AFrameDrawsPerGridVertexPerOpeningDustAndInTheGrain) {
+    struct Case {
+        double T;
+        int draws;
+    };
+    const Case cases[] = {
+        {8.0, 2500 + 30 + 30},  // grid, and the opening layer's flicker in both passes
+        {25.0, 2500 + 3},       // late: grid and film grain
+        {32.7, 3},              // grid frozen, grain still on
+        {36.0, 0},              // only a clear
+    };
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        jumpTo(*scene, c.T);
+        seedRandom(41);
+        std::vector<double> draws(c.draws + 1);
+        for (double& d : draws) d = random01();
+        seedRandom(41);
+        renderFrame(*scene, 0.0);
+        EXPECT_EQ(random01(), draws[c.draws]) << "T " << c.T;
+    }
+}
+
+TEST_F(FluidMirror, TheGridIsDrawnWithItsOwnCoordinatesOnClientUnitZero) {
+    auto scene = loadedScene();
+    // What the lake leaves: client unit 1 selected, unit 0 pointing elsewhere.
+    static float elsewhere[8] = {};
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glTexCoordPointer(2, GL_FLOAT, 0, elsewhere);
+    glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    jumpTo(*scene, 12.0);
+    renderFrame(*scene, 0.1);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    void* pointer = nullptr;
+    glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(pointer, static_cast<void*>(scene->gridTexCoords));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+}
+
+TEST_F(FluidMirror, FramesLeaveTheStacksBalancedAcrossTheGridsEndAndFogOn) {
+    auto scene = loadedScene();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint before = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    renderFrame(*scene, 0.01);
+    jumpTo(*scene, 32.8);
+    for (int frame = 0; frame < 4; ++frame) renderFrame(*scene, 0.2);  // across T = 32.9
+    ASSERT_GT(scene->frame.T, 32.9);
+    GLint after = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "no invalid fog density either";
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
+    beginOffscreen(&target);
+    GLint offscreenDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
+    GLfloat density = -1.0f;
+    glGetFloatv(GL_FOG_DENSITY, &density);
+    endOffscreen(&target);
+    EXPECT_EQ(offscreenDepth, 1);
+    EXPECT_EQ(density, 0.0f) << "0.8 mouseY, held at 0";
+    // Early frames leave fog on for the next frame's grid.
+    auto early = loadedScene();
+    renderFrame(*early, 0.1);
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    GLfloat windowDensity = 0.0f;
+    glGetFloatv(GL_FOG_DENSITY, &windowDensity);
+    EXPECT_FLOAT_EQ(windowDensity, 0.52f);
+}
+
+TEST_F(FluidMirror, BelowMasterLevelNothingAdvancesAndLateOnlyTheClearIsLeft) {
+    auto scene = loadedScene();
+    renderFrame(*scene, 0.5, 0.0005);
+    EXPECT_EQ(scene->frameCount, 0);
+    EXPECT_EQ(scene->clock, 0.0);
+
+    jumpTo(*scene, 36.0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_FOG);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRectf(-1.0f, -1.0f, 1.0f, 1.0f);  // something drawn before it in the same frame
+    unsigned char drawn[3] = {0, 0, 0};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, drawn);
+    ASSERT_EQ(drawn[0], 255);
+    renderFrame(*scene, 0.0);
+    unsigned char pixel[3] = {1, 1, 1};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 0) << "the clear erases it";
+}
+
+}  // namespace
