@@ -15,31 +15,60 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 failures=0
 
+# Moments that share their capture arguments are rendered by one capture run, from
+# the earliest moment to the latest, each frame written once; every moment then takes
+# the frame captured at its time (frames.txt lists each frame with its time).
+groups=()
 while read -r name scene time args; do
   case "$name" in ''|'#'*) continue ;; esac
   [ -n "$only" ] && [ "$scene" != "$only" ] && continue
-  frames="$out/$name"
+  key="$scene|$args"
+  found=0
+  for g in "${groups[@]}"; do [ "$g" = "$key" ] && found=1; done
+  [ "$found" = 0 ] && groups+=("$key")
+done <"$here/moments.txt"
+
+group_index=0
+for key in "${groups[@]}"; do
+  group_index=$((group_index + 1))
+  scene=${key%%|*}
+  args=${key#*|}
+  # The group's moments, and its time span.
+  names=() times=()
+  while read -r name mscene time margs; do
+    case "$name" in ''|'#'*) continue ;; esac
+    [ "$mscene|$margs" = "$key" ] || continue
+    names+=("$name") times+=("$time")
+  done <"$here/moments.txt"
+  from=$(printf '%s\n' "${times[@]}" | sort -g | head -n 1)
+  to=$(printf '%s\n' "${times[@]}" | sort -g | tail -n 1)
+  frames="$out/scene$scene-run$group_index"
   rm -rf "$frames"
   # shellcheck disable=SC2086
-  if ! (cd "$data" && "$capture" $args --from "$time" --to "$time" --out "$frames" 2>"$out/$name.log"); then
-    echo "FAILED: $name: demo-capture failed: $(tail -n 3 "$out/$name.log")"
-    failures=$((failures + 1))
+  if ! (cd "$data" && "$capture" $args --from "$from" --to "$to" --out "$frames" 2>"$frames.log"); then
+    echo "FAILED: ${names[*]}: demo-capture failed: $(tail -n 3 "$frames.log")"
+    failures=$((failures + ${#names[@]}))
     continue
   fi
-  frame=$(ls "$frames"/frame-*.png 2>/dev/null | head -n 1)
-  if [ -z "$frame" ]; then
-    echo "FAILED: $name: no frame at $time s"
-    failures=$((failures + 1))
-    continue
-  fi
-  if [ "$mode" = update ]; then
-    "$pngdiff" shrink "$frame" 4 "$here/references/$name.png" && echo "updated references/$name.png"
-  elif ! "$pngdiff" compare "$here/references/$name.png" "$frame" "$out/$name-diff.png"; then
-    cp "$frame" "$out/$name-frame.png"
-    echo "FAILED: $name (scene $scene at $time s): see $out/$name-frame.png and $out/$name-diff.png"
-    failures=$((failures + 1))
-  fi
-done <"$here/moments.txt"
+  for k in "${!names[@]}"; do
+    name=${names[$k]} time=${times[$k]}
+    frame=$(awk -v t="$time" '{ d = $2 - t; if (d < 0) d = -d; if (d < 1e-6) { print $1; exit } }' "$frames/frames.txt" 2>/dev/null)
+    if [ -z "$frame" ]; then
+      echo "FAILED: $name: no frame at $time s"
+      failures=$((failures + 1))
+      continue
+    fi
+    frame="$frames/$frame"
+    if [ "$mode" = update ]; then
+      "$pngdiff" shrink "$frame" 4 "$here/references/$name.png" && echo "updated references/$name.png"
+    elif ! "$pngdiff" compare "$here/references/$name.png" "$frame" "$out/$name-diff.png"; then
+      cp "$frame" "$out/$name-frame.png"
+      echo "FAILED: $name (scene $scene at $time s): see $out/$name-frame.png and $out/$name-diff.png"
+      failures=$((failures + 1))
+    fi
+  done
+  rm -rf "$frames"
+done
 
 if [ "$failures" -gt 0 ]; then echo "$failures picture(s) differ"; exit 1; fi
 echo "pictures match"
