@@ -5,7 +5,9 @@
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "scenes/blob_surface/blob_surface_scene.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
+#include "scenes/face_glow/face_glow_scene.h"
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/lake/lake_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
@@ -35,8 +37,8 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {0, "opening fluid", make<OpeningFluidScene>},
     {1, "lake", make<LakeScene>},
     {2, "fluid mirror", make<FluidMirrorScene>},
-    {3, "blob surface", nullptr},
-    {4, "face glow", nullptr},
+    {3, "blob surface", make<BlobSurfaceScene>},
+    {4, "face glow", make<FaceGlowScene>},
     {5, "glow reef", nullptr},
     {6, "contour tunnel", nullptr},
     {7, "ripple pool", nullptr},

@@ -1,0 +1,90 @@
+// Scene 4, the face glow: over the end of scene 2 a face brightens above a tiny
+// pattern rendered offscreen, with a drifting second copy, a blurred halo and thin
+// glowing lines; in front a slowly sinking ring of 219 sparks with light streaks
+// seen through dense fog; it ends with a colour tint and a dissolve into black in
+// 256 small tiles that appear in a random order. It never clears the window.
+//
+// Window 105.7-123.5 s; time scale 0.922 (T is the sum of the steps). Offscreen
+// pattern (32x32, while C = T - 1 > 0) then window.
+// Textures: 100 "blobortest.jpg" (blobs, streaks), 201 "32c.jpg" (32x32 capture of
+// the pattern), 200 "face2.jpg" (face), 215 "face2blur.jpg" (halo), 205 "hline.jpg"
+// (lines), 206 "mask2.jpg" (spark sprites).
+// Random draws: load 1200 (4 per spark) + 600 (6 per blob) + the raw draws the tile
+// order takes (until all 256 tiles are placed); a frame draws 3 in the film grain
+// once the tint shows.
+// Leaves behind. Window: the projection at 45 degrees (at 90 before the tint shows),
+// the model-view at the last camera (no push), fog off, depth test off, blending as
+// the last layer set it. Offscreen: a 32x32 viewport, the 60-degree projection,
+// blending one-one, depth test off.
+//
+// Decisions:
+// - The offscreen projection and camera, and the window projections, load the
+//   identity first; taken literally they compound every frame in the offscreen
+//   context.
+// - Each dissolve tile is drawn in its own push/pop, placed from the camera: taken
+//   literally the 256 translations pile up and the tiles clump into one spot.
+// - The face layers keep the literal reading: no push/pop, so each layer's
+//   translation composes with the matrix the previous screen-facing quad left (its
+//   rotation reset and depth flattened). The pattern lies on the face, the copy
+//   drifts rightwards beside it and the halo surrounds the copy; the matrices are
+//   pinned by a test.
+// - Fog is off for the face layers, which rely on it (scene 2 leaves it on).
+// - The tile order needs the generator's full period: the generator stays exact.
+// - Everything lives in the object and is made in load; a frame allocates nothing.
+#pragma once
+
+#include "scenes/scene.h"
+#include "toolkit/vec3.h"
+
+#include <cstdint>
+
+class FaceGlowScene : public Scene {
+public:
+    static constexpr int kBlobSlots = 100;
+    static constexpr int kBlobsDrawn = 9;
+    static constexpr int kSparkSlots = 300;
+    static constexpr int kSparksDrawn = 219;
+    static constexpr int kTiles = 256;
+    static constexpr int kPatternSize = 32;
+    static constexpr int kFaceQuads = 12;  // face, pattern, copy, two halo, four glows, three lines
+
+    struct Fades {
+        double C, B, f1, f2, f3;
+        double K;  // halo size
+        double G;  // tint
+        double U;  // dissolve
+    };
+
+    void setClock(double* value) override;
+    void render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) override;
+    void spareHook() override {}
+    void load(AssetBank* bank) override;
+    void afterLoad() override {}
+
+    // --- the CPU steps (no GL: face_glow_frame.cpp) ---
+    void layOut();                 // load steps 2-5: sparks, blobs, the clock, the tile order
+    static Fades fadesAt(double T);
+    void moveBlobs(double step);   // x drifts and wraps into [-1.5, 1.5]
+    // Advances spark i's angle by the step and gives its position Q, the streak's ends
+    // A and D, and its brightness k.
+    void moveSpark(int i, double step, const Vec3& eye, Vec3* Q, Vec3* A, Vec3* D, double* k);
+    static Vec3 tileOffset(int tile);  // where the camera places a dissolve tile
+
+    double sceneTime = 0.0;
+    double clock = 0.0;  // what setClock stores; not read
+    Vec3 blobPos[kBlobSlots];
+    Vec3 blobVel[kBlobSlots];
+    Vec3 sparkPos[kSparkSlots];
+    Vec3 sparkSpeed[kSparkSlots];
+    std::int32_t tileOrder[kTiles] = {};
+    // The model-view of each screen-facing quad of the face layers, last frame (tests).
+    float faceQuadMatrices[kFaceQuads][16] = {};
+
+private:
+    void drawPattern(double step, AssetBank* bank);
+    void drawFaceLayers(const Fades& fades, AssetBank* bank);
+    void faceQuad(int which, double angle, double sx, double sy);
+    void drawSparkRing(double step, AssetBank* bank);
+    void drawTint(const Fades& fades, AssetBank* bank);
+    void drawDissolve(const Fades& fades);
+};

@@ -1,0 +1,116 @@
+// Scene 3 on a real context: load, the state a frame leaves, fog and a camera from
+// the scene before not showing, and nothing at all below the master level.
+#include "scenes/blob_surface/blob_surface_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+constexpr int kBase = 6000;
+
+AssetBank bank;
+OffscreenTarget target;
+
+class BlobSurface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (ready) setUpOffscreen(&target);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = kBase;
+    }
+    static bool ready;
+};
+
+bool BlobSurface::ready = false;
+
+std::unique_ptr<BlobSurfaceScene> loadedScene() {
+    auto scene = std::make_unique<BlobSurfaceScene>();
+    scene->load(&bank);
+    return scene;
+}
+
+std::vector<unsigned char> frameAt(BlobSurfaceScene& scene, double clock, bool fogOnBefore, bool cameraBefore) {
+    scene.clock = clock;
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (cameraBefore) gluLookAt(0.0, 1.0, 0.0, 0.0, 0.0, 0.3, 0.0, 0.0, 1.0);  // as scene 4 leaves it
+    if (fogOnBefore) {
+        glFogi(GL_FOG_MODE, GL_EXP2);
+        glFogf(GL_FOG_DENSITY, 0.52f);
+        glEnable(GL_FOG);  // as scene 2 leaves it
+    } else {
+        glDisable(GL_FOG);
+    }
+    FrameInfo info;
+    double step = 0.0;
+    scene.render(&step, &target, &bank, &info);
+    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return pixels;
+}
+
+TEST_F(BlobSurface, LoadMakesItsFourTexturesAndTheSurfaceWithoutOtherDraws) {
+    seedRandom(3);
+    std::vector<double> draws(BlobSurfaceScene::kLoadDraws + 1);
+    for (double& d : draws) d = random01();
+    seedRandom(3);
+    auto scene = loadedScene();
+    EXPECT_EQ(random01(), draws[BlobSurfaceScene::kLoadDraws]);
+    for (int id : {100, 102, 302, 502}) EXPECT_NE(bank.textures[kBase + id], 0u) << id;
+    EXPECT_GT(scene->iso.triangleCount, 10000);
+}
+
+TEST_F(BlobSurface, FogAndTheCameraLeftByTheScenesBeforeDoNotShow) {
+    auto scene = loadedScene();
+    const std::vector<unsigned char> clean = frameAt(*scene, 4.0, false, false);
+    long sum = 0;
+    for (unsigned char p : clean) sum += p;
+    EXPECT_GT(sum / static_cast<long>(clean.size()), 10) << "the surface and its rays show";
+    EXPECT_EQ(frameAt(*scene, 4.0, true, false), clean) << "fog from scene 2 would darken the surface";
+    EXPECT_EQ(frameAt(*scene, 4.0, false, true), clean) << "scene 4's camera would move it";
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+}
+
+TEST_F(BlobSurface, AFrameDrawsNoRandomNumbersAndBelowMasterLevelTouchesNothing) {
+    auto scene = loadedScene();
+    seedRandom(8);
+    const double next = random01();
+    seedRandom(8);
+    frameAt(*scene, 5.0, false, false);
+    EXPECT_EQ(random01(), next);
+
+    beginOffscreen(&target);
+    FrameInfo info;
+    info.masterLevel = 0.0009;
+    double step = 1.0;
+    scene->render(&step, &target, &bank, &info);
+    EXPECT_EQ(platform::currentContext(), platform::offscreenContext()) << "not even the context changes";
+    endOffscreen(&target);
+    EXPECT_EQ(scene->clock, 5.0);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Scene 4 on a real context: load, the offscreen pattern's matrices not compounding,
+// the model-view at each face-layer quad, the dissolve ending in black, and the
+// draws of a frame.
+#include "scenes/face_glow/face_glow_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "scenes/film_grain.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+constexpr int kBase = 8000;
+
+AssetBank bank;
+OffscreenTarget target;
+
+class FaceGlow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (!ready) return;
+        setUpOffscreen(&target);
+        bank.textureBase = 0;
+        loadFilmGrain(&bank);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = kBase;
+    }
+    static bool ready;
+};
+
+bool FaceGlow::ready = false;
+
+std::unique_ptr<FaceGlowScene> loadedScene() {
+    auto scene = std::make_unique<FaceGlowScene>();
+    scene->load(&bank);
+    return scene;
+}
+
+void renderAt(FaceGlowScene& scene, double T, double step = 0.0) {
+    scene.sceneTime = T - step;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    FrameInfo info;
+    scene.render(&step, &target, &bank, &info);
+}
+
+TEST_F(FaceGlow, LoadMakesItsTexturesInOrder) {
+    auto scene = loadedScene();
+    GLuint previous = 0;
+    for (int id : {100, 201, 200, 215, 205, 206}) {
+        const GLuint name = bank.textures[kBase + id];
+        ASSERT_NE(name, 0u) << id;
+        EXPECT_GT(name, previous) << id;
+        previous = name;
+    }
+    EXPECT_EQ(scene->sceneTime, 0.0);
+}
+
+TEST_F(FaceGlow, TheOffscreenProjectionAndCameraDoNotCompound) {
+    auto scene = loadedScene();
+    for (int frame = 0; frame < 3; ++frame) renderAt(*scene, 5.0 + 0.1 * frame, 0.1);
+    beginOffscreen(&target);
+    GLdouble projection[16], modelview[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    endOffscreen(&target);
+    const double f = 1.0 / std::tan(30.0 * M_PI / 180.0);  // a single 60-degree perspective
+    EXPECT_NEAR(projection[0], f, 1e-6);  // compounded twice it would be f squared
+    EXPECT_NEAR(projection[5], f, 1e-6);
+    EXPECT_NEAR(projection[11], -1.0, 1e-12);
+    EXPECT_NEAR(modelview[14], -1.5, 1e-6) << "a single camera 1.5 from the pattern";
+    EXPECT_EQ(viewport[2], 32);
+}
+
+// Eye-space positions of the face layers' quads, worked through the matrix steps of
+// the layers as written (no push/pop): each translation composes with the rotation-
+// reset, depth-flattened matrix the quad before left.
+TEST_F(FaceGlow, FaceLayerQuadsSitWhereTheLayersPutThem) {
+    struct Quad {
+        int which;
+        double x, y, z;
+    };
+    struct Case {
+        double T;
+        std::vector<Quad> quads;
+    };
+    const Case cases[] = {
+        {10.0,
+         {{0, 0.0, 0.279842954, -1.040042269},       // the face, risen 0.07T - 0.3
+          {1, 0.0, 0.279842954, -1.040042269},       // the pattern lies on it
+          {2, -0.1034, 0.279842954, -1.040042269},   // the copy, 1.1 (0.0806T - 0.9) across
+          {5, -0.090573388, 0.824342954, -1.040042269},
+          {8, -0.519781557, -0.120180562, -1.040042269}}},
+        {15.0,
+         {{0, 0.0, 0.731531307, -1.013588648},
+          {2, 0.3399, 0.731531307, -1.013588648},    // drifted to the right
+          {3, 0.3399, 0.731531307, -1.013588648},    // the halo surrounds the copy
+          {4, 0.3399, 0.731531307, -1.013588648},
+          {6, 0.450037749, 2.450066193, -1.013588648}}},
+    };
+    for (const Case& c : cases) {
+        auto scene = loadedScene();
+        renderAt(*scene, c.T);
+        for (const Quad& q : c.quads) {
+            const float* m = scene->faceQuadMatrices[q.which];
+            EXPECT_NEAR(m[12], q.x, 1e-5) << "T " << c.T << " quad " << q.which;
+            EXPECT_NEAR(m[13], q.y, 1e-5) << "T " << c.T << " quad " << q.which;
+            EXPECT_NEAR(m[14], q.z, 1e-5) << "T " << c.T << " quad " << q.which;
+        }
+    }
+}
+
+TEST_F(FaceGlow, TheDissolveEndsInBlackAndTheTintDrawsTheGrain) {
+    auto scene = loadedScene();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderAt(*scene, 17.0);  // C 16: G = 1, U = 1: every tile, then all at once
+    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    for (unsigned char p : pixels) ASSERT_EQ(p, 0);
+
+    struct Case {
+        double T;
+        int draws;
+    };
+    const Case cases[] = {{5.0, 0}, {15.5, 3}};  // the grain's three once the tint shows
+    for (const Case& c : cases) {
+        seedRandom(6);
+        std::vector<double> draws(c.draws + 1);
+        for (double& d : draws) d = random01();
+        seedRandom(6);
+        renderAt(*scene, c.T);
+        EXPECT_EQ(random01(), draws[c.draws]) << "T " << c.T;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+}  // namespace
