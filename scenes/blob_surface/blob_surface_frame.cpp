@@ -42,11 +42,11 @@ void BlobSurfaceScene::buildSurface() {
     for (int z = 0; z < N; ++z) {
         for (int y = 0; y <= N; ++y) {
             for (int x = 0; x <= N; ++x) {
-                const Vec3 P{static_cast<double>(z), static_cast<double>(y), static_cast<double>(x), 1};
                 double sum = 0.0;
                 for (int c = 0; c < kCentreCount; ++c) {
-                    Vec3 d;
-                    sum += 1.0 / squaredLength(subtract(P, blobCentres[c], d));
+                    const Vec3& Q = blobCentres[c];
+                    const double dx = z - Q.x, dy = y - Q.y, dz = x - Q.z;
+                    sum += 1.0 / (dx * dx + dy * dy + dz * dz);
                 }
                 const int k = z * layer + y * row + x;
                 iso.field[k] = static_cast<float>(iso.baseField[k] + 0.01235 * 2228.7 * sum);

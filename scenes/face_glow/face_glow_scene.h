@@ -29,6 +29,9 @@
 //   drifts rightwards beside it and the halo surrounds the copy; the matrices are
 //   pinned by a test.
 // - Fog is off for the face layers, which rely on it (scene 2 leaves it on).
+// - The spark ring's "blending one, one" is read as blending on with that function:
+//   in the first scene second (no face layers) blending is still off from the window
+//   set-up, and the sparks would be dark opaque squares instead of a dim ring.
 // - The tile order needs the generator's full period: the generator stays exact.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
