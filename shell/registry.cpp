@@ -9,6 +9,7 @@
 #include "scenes/caption_cards/caption_cards_scene.h"
 #include "scenes/face_glow/face_glow_scene.h"
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
+#include "scenes/glow_reef/glow_reef_scene.h"
 #include "scenes/lake/lake_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "toolkit/offscreen.h"
@@ -39,7 +40,7 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {2, "fluid mirror", make<FluidMirrorScene>},
     {3, "blob surface", make<BlobSurfaceScene>},
     {4, "face glow", make<FaceGlowScene>},
-    {5, "glow reef", nullptr},
+    {5, "glow reef", make<GlowReefScene>},
     {6, "contour tunnel", nullptr},
     {7, "ripple pool", nullptr},
     {8, "branching creatures", nullptr},

@@ -17,7 +17,13 @@ double catmullRom(double p0, double p1, double p2, double p3, double f) {
 }
 
 void evaluateTrack(const std::vector<Vec3>& keys, int n, const int k[4], double f, Vec3& out) {
-    if (static_cast<int>(keys.size()) < n) return;  // keyCount set past what was appended
+    (void)n;
+    // keyCount may be set past what was appended (a scene's arm path has 15 keys and a
+    // keyCount of 20); only the four keys actually read must exist.
+    const int size = static_cast<int>(keys.size());
+    for (int i = 0; i < 4; ++i) {
+        if (k[i] < 0 || k[i] >= size) return;
+    }
     const Vec3& a = keys[k[0]];
     const Vec3& b = keys[k[1]];
     const Vec3& c = keys[k[2]];

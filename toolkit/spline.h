@@ -9,8 +9,9 @@
 // run past keyCount - 3 closes the path on itself.
 //
 // Limits: no caller passes u < 0 or keyCount < 1; for those evaluate still reads
-// nothing outside the tracks (keyCount < 1 or a track shorter than keyCount leaves
-// that track's output untouched). The tracks grow on append; scenes that rebuild a
+// nothing outside the tracks (keyCount < 1 leaves the outputs untouched, and so does
+// a track too short for the four keys a parameter needs). A keyCount past the keys
+// appended is fine where the parameter only needs keys that exist. The tracks grow on append; scenes that rebuild a
 // path per frame reuse its capacity after clear().
 #pragma once
 

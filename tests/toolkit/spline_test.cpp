@@ -127,6 +127,13 @@ TEST(Spline, NeverReadsOutsideTheTracks) {
     path.keyCount = 0;
     path.evaluate(1.0, a, b, c);
     EXPECT_EQ(a.x, 7.0);
+    // A keyCount past the keys appended still evaluates where the four keys exist.
+    path.keyCount = 20;
+    path.evaluate(2.0, a, b, c);  // keys 1, 2, 3, 4
+    EXPECT_EQ(a.x, path.tracks[0][2].x);
+    a = v(7, 7, 7);
+    path.evaluate(3.5, a, b, c);  // keys 2, 3, 4 and 5, which is missing
+    EXPECT_EQ(a.x, 7.0);
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// Scene 5, the glow reef, the longest scene: seven overlapping segments (ring garden,
+// chrome knot, wire ball, tentacle trio, sprite floor, tendril fish, bubble fountain)
+// run on the scene's clock. Every frame draws the active ones twice: first a 256x256
+// glow pass offscreen, read back, blurred, smeared and uploaded as the glow texture
+// (fed back into the next glow pass), then the window pass, over which the glow lies
+// as three stretched additive layers whose tiling follows the sync event.
+//
+// Window 123.5-215.1 s; time scale 1. Glow pass (offscreen, 256x256) then window.
+// Textures: 100 "blob41.jpg", 200 and 201 "256c.jpg" (201 is the glow texture), 202
+// "envmap5a.jpg" (sphere map), 203 "envmap5ad.jpg" (loaded, never drawn), 500
+// "starburst2.jpg", 501 "circle2.jpg", 502 "corona.jpg", 205 "blob2bb.jpg", 600
+// "gradient3b.jpg", 601 "blob41c.jpg", 602 "lumen2.jpg" and 603 "lumen3.jpg" (sprite
+// strips). Meshes: 2 "geo5.3dc", 4 "face_child2.3dc", 5 "round4.3dc", 6 "torus4.3dc",
+// 7 "torus5.3dc". Display lists 1001 ("extrat1.asc", scale 2) and 1003 ("empty.asc").
+// Random draws: load 27360 (tendril 940, flake 4300, tile 18000, ring 4120 paths, in
+// that order). A frame: 3 per film grain, 2 per overlay quad row (510), 4 per bubble
+// spawned and 2 per tentacle (a spark and the head's flicker).
+// Leaves behind (window): blending (source alpha, one minus source alpha), 2D texturing
+// and depth test as the last segment and the veil left them, fog on after the tentacle
+// trio or the tendril fish, the projection at 45 degrees (aspect 4/3).
+//
+// Decisions:
+// - The glow pass loads the identity after its push, as the window pass does: the
+//   look-ats of the ring garden, sprite floor and bubble fountain apply to the current
+//   matrix, which in the offscreen context is whatever the scene before left there.
+// - "drawBubble for every slot" is the 250 usable slots, not the pool's 251 elements.
+// - The look-at with up (0, 0, 0) is only its translation, written as that translation
+//   (a zero up vector gives NaN in some builds).
+// - Kept literal: bubbles age and spawn in both passes (2 s of scene time, the pool
+//   saturating from about T = 71); the beam eye is in the rotated frame; the star
+//   creature's second vertex uses r cos(theta) + 0.15; the tile scale goes negative late;
+//   negative colours clamp to 0.
+// - The two glow images are arrays in the object rather than separately allocated
+//   buffers; the temporary paths of the segments are members reused call after call,
+//   so a frame allocates nothing.
+#pragma once
+
+#include "scenes/scene.h"
+#include "toolkit/emit_timer.h"
+#include "toolkit/particles.h"
+#include "toolkit/spline.h"
+#include "toolkit/vec3.h"
+
+#include <cstdint>
+
+class AssetBank;
+
+class GlowReefScene : public Scene {
+public:
+    // --- sizes ---
+    static constexpr int kGlowSize = 256;
+    static constexpr int kGlowBytes = kGlowSize * kGlowSize * 3;
+    static constexpr int kRingSlots = 120;
+    static constexpr int kRingCount = 40;       // rings in use
+    static constexpr int kRingPointRows = 80;
+    static constexpr int kPointsPerRing = 10;   // rows simulated
+    static constexpr int kFlakePaths = 100;
+    static constexpr int kTilePaths = 100;
+    static constexpr int kTendrilPaths = 20;
+    static constexpr int kBubbleCount = 250;
+    static constexpr int kLoadDraws = 940 + 4300 + 18000 + 4120;
+    static constexpr int kOverlayRows = 255;
+
+    struct Ring {
+        Vec3 centre;
+        double size = 0.0;
+        double pull = 0.0;       // written by the ring simulation, read as a speed factor
+        double pathParam = 0.0;  // the ring's place along its path
+    };
+    struct RingPoint {
+        Vec3 position, acceleration, velocity;
+    };
+
+    // A segment: its window on the scene clock and where its local time starts.
+    using Segment = void (GlowReefScene::*)(double t, AssetBank* bank, int pass, double step);
+    struct SegmentWindow {
+        const char* name;
+        double from;
+        bool fromInclusive;
+        double to;  // exclusive
+        Segment draw;
+    };
+    static const SegmentWindow kSegments[7];
+
+    void setClock(double* value) override;
+    void render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) override;
+    void spareHook() override {}
+    void load(AssetBank* bank) override;
+    void afterLoad() override {}
+
+    // --- the CPU steps (no GL: *_frame.cpp) ---
+    void makeTendrilPaths();
+    void makeFlakePaths();
+    void makeTilePaths();
+    void makeRingPaths();
+    void advanceClock(double step);   // render step 2
+    // Whether segment `index` of kSegments runs at scene time T, and its local time.
+    static bool segmentActive(int index, double T, double* localTime);
+    static void smearGreen(std::uint8_t* pixels);  // render step 8
+    void moveRings(double t, double step);         // the ring garden's glow-pass motion
+    void updateRingPoints(double step, int ring);
+    // Fills creaturePath with arm j of layer phase d of the star creature.
+    void buildCreatureArm(double d, int j);
+    // 4.18's arithmetic
+    Vec3 tilePosition(int n, double t);            // sprite floor: path n's drifting tile
+    void buildTentacle(double t, int group, int arm);  // fills segmentPath
+    bool spawnBubble(int n);
+    // Ages bubble n by step, moves and bends it; its brightness, or -1 when it is not alive.
+    double advanceBubble(int n, double step);
+
+    // --- state ---
+    Envelope startEnvelope;
+    double clock = 0.0;
+    std::int32_t frameCount = 0;
+    std::uint8_t glowPixels[kGlowBytes] = {};
+    std::uint8_t readbackPixels[kGlowBytes] = {};
+    RingPoint ringPoints[kRingPointRows][kRingSlots];
+    Ring rings[kRingSlots];
+    SplinePath ringPaths[kRingSlots];
+    SplinePath flakePaths[kFlakePaths];
+    SplinePath tilePaths[kTilePaths];
+    SplinePath tendrilPaths[kTendrilPaths];
+    ParticlePool bubbles;
+    EmitTimer bubbleTimer;
+    int eventNumber = 0;   // this frame's sync event, for the overlay
+    // Paths the segments rebuild on every call; their storage is kept.
+    SplinePath segmentPath;
+    SplinePath creaturePath;
+
+private:
+    void glowPass(OffscreenTarget* offscreen, AssetBank* bank);
+    void windowPass(OffscreenTarget* offscreen, AssetBank* bank);
+    void dispatchSegments(AssetBank* bank, int pass, double step);
+    void drawOverlay(AssetBank* bank);
+    void drawStarCreature(AssetBank* bank, double a, double x, double y, double z, double size, double intensity,
+                          double brightness, int mode);
+    // Part of the ring garden, chrome knot and wire ball (ring_garden.cpp, wire_ball.cpp)
+    void drawRingGarden(double t, AssetBank* bank, int pass, double step);
+    void drawChromeKnot(double t, AssetBank* bank, int pass, double step);
+    void drawWireBall(double t, AssetBank* bank, int pass, double step);
+    void drawMeshSparks(AssetBank* bank, double brightness, double tau);
+    void drawFlakes(double tau);
+    // The sprite floor, tentacle trio, bubble fountain and tendril fish (their own files)
+    void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
+    void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
+    void drawTentacle(AssetBank* bank);
+    void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
+    void drawBubble(int n, double step);
+    void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
+    void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
+
+    double frameStep = 0.0;
+    double sceneTime = 0.0;  // T of this frame
+};
