@@ -99,9 +99,15 @@ public:
     static void smearGreen(std::uint8_t* pixels);  // render step 8
     void moveRings(double t, double step);         // the ring garden's glow-pass motion
     void updateRingPoints(double step, int ring);
+    // segmentPath through ring j's ten points (keyCount 10); their mean in *mean.
+    void buildRingDisc(int j, Vec3* mean);
+    void buildRingTendril(int j, double t);        // segmentPath from ring j towards ring j + 1
+    void buildWireRing(int j, double t);           // segmentPath: the wire ball's ring j
+    // Flake n at time tau: its position and the target that turns it.
+    void flakeAt(int n, double tau, Vec3* position, Vec3* turn);
     // Fills creaturePath with arm j of layer phase d of the star creature.
     void buildCreatureArm(double d, int j);
-    // 4.18's arithmetic
+    // the sprite floor's, tentacles' and bubbles' arithmetic
     Vec3 tilePosition(int n, double t);            // sprite floor: path n's drifting tile
     void buildTentacle(double t, int group, int arm);  // fills segmentPath
     bool spawnBubble(int n);
