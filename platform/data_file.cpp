@@ -8,6 +8,9 @@
 
 namespace platform {
 
+const char* const kCannotOpen = "cannot open";
+const char* const kNotARegularFile = "not a regular file";
+
 std::FILE* openDataFile(const char* path, const char** why) {
     const char* ignored = nullptr;
     if (!why) why = &ignored;
@@ -15,13 +18,13 @@ std::FILE* openDataFile(const char* path, const char** why) {
     // writer; the type is then read from the descriptor itself, not from the name.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *why = "cannot open";
+        *why = kCannotOpen;
         return nullptr;
     }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
-        *why = "not a regular file";
+        *why = kNotARegularFile;
         return nullptr;
     }
     const int flags = fcntl(fd, F_GETFL);
@@ -29,7 +32,7 @@ std::FILE* openDataFile(const char* path, const char** why) {
     std::FILE* file = fdopen(fd, "rb");
     if (!file) {
         close(fd);
-        *why = "cannot open";
+        *why = kCannotOpen;
     }
     return file;
 }

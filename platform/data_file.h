@@ -10,9 +10,12 @@
 
 namespace platform {
 
-// Opens path for reading in binary mode. Null when it cannot be opened (`why` is
-// then "cannot open") or is not a regular file ("not a regular file"); never waits
-// on a FIFO.
+// The two reasons openDataFile gives; callers may compare against them.
+extern const char* const kCannotOpen;       // "cannot open": missing, or no permission
+extern const char* const kNotARegularFile;  // "not a regular file"
+
+// Opens path for reading in binary mode. Null when it cannot be opened or is not a
+// regular file, with `why` set to one of the reasons above; never waits on a FIFO.
 std::FILE* openDataFile(const char* path, const char** why);
 
 }  // namespace platform
