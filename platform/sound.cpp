@@ -63,6 +63,7 @@ bool initialised = false;
 bool exitHookSet = false;
 bool silent = false;
 int mixRate = 44100;
+bool audioStarted = false;  // SDL's audio subsystem, up from FSOUND_Init to closeSound
 SDL_AudioDeviceID device = 0;
 FSOUND_SAMPLE* slot = nullptr;  // one slot: the show loads one sound; freed by closeSound only
 const char* loadFailure = nullptr;
@@ -256,6 +257,7 @@ private:
 bool openDevice() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioStarted = true;
     SDL_AudioSpec want = {};
     want.freq = mixRate;
     want.format = AUDIO_S16SYS;
@@ -264,10 +266,10 @@ bool openDevice() {
     want.callback = fillAudio;
     SDL_AudioSpec have = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    // Without a device the subsystem stays up until closeSound all the same: taking
+    // it down waits for the back end's device-watching thread to wake (a tenth of a
+    // second), time the show would otherwise lose before its first frame.
+    if (device == 0) return false;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -304,11 +306,10 @@ const char* soundLoadFailure() { return loadFailure; }
 void closeSound() {
     // Closing the device waits for a running callback to return and stops it for
     // good; only then may the sample it reads go.
-    if (device) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (device) SDL_CloseAudioDevice(device);
+    device = 0;
+    if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
     playing = nullptr;
     delete slot;
     slot = nullptr;
