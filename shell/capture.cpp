@@ -282,14 +282,18 @@ volatile std::sig_atomic_t stopSignal = 0;
 void stopAfterThisFrame(int signal) { stopSignal = signal; }
 
 // Installed before the window exists: SDL then leaves them alone instead of turning
-// the signals into a quit message.
+// the signals into a quit message. A signal the caller chose to ignore (a job run
+// in the background of a script ignores Ctrl-C) stays ignored.
 void catchStopSignals() {
-    struct sigaction action = {};
-    action.sa_handler = stopAfterThisFrame;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action = {};
+        sigaction(signal, nullptr, &action);
+        if (action.sa_handler == SIG_IGN) continue;
+        action.sa_handler = stopAfterThisFrame;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // ---- PNG frames ------------------------------------------------------------------

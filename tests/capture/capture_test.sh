@@ -153,9 +153,11 @@ wait_written() {
   done
   return 1
 }
+# A job in the background of a script starts with Ctrl-C ignored; these are given
+# the default, as at a terminal.
 for signal in INT TERM; do
   status=$([ $signal = INT ] && echo 130 || echo 143)
-  (cd "$data" && exec "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
+  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
   pid=$!
   wait_written "$work/stop.err" 3 || fail "SIG$signal: no frames written"
   kill -$signal $pid
@@ -166,7 +168,7 @@ for signal in INT TERM; do
   [ "$pngs" -ge 3 ] && [ "$pngs" -lt 1000 ] || fail "SIG$signal: $pngs frames"
   [ "$(wc -l <"$work/stop-$signal/frames.txt")" = "$pngs" ] || fail "SIG$signal: frames.txt does not list the $pngs frames"
 done
-(cd "$data" && exec "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
+(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
 pid=$!
 wait_written "$work/stop.err" 3 || fail "video: no frames written"
 kill -INT $pid

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The two deliverables on an X display, driven the way a person would: the title
 # turns into the statistics line, Escape and the close box end the show, the
-# dialog's Run and Quit work, and failures say so with a non-zero status.
+# dialog's Run and Quit work, and failures say so with a non-zero status. Start and
+# stop cycles play the soundtrack through SDL's disk driver, so the sound's
+# callback runs as on a machine with a sound card; a soundtrack that cannot be
+# played is named and the show goes on.
 set -u
 fixed=$1
 demo=$2
@@ -133,6 +136,57 @@ wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" != 0 ] && [ "$status" != 124 ] || fail "missing data: exit status $status"
 grep -q "textures/loading.jpg" "$work/nodata.err" || fail "missing data: the file is not named: $(cat "$work/nodata.err")"
+
+# ---- start and stop with the sound playing: every way out ends with status 0
+# (started with Ctrl-C at its default, as at a terminal, not ignored as in a
+# script's background job)
+export SDL_DISKAUDIOFILE=/dev/null
+for way in Escape TERM close INT Escape TERM; do
+  SDL_AUDIODRIVER=disk env --default-signal=INT "$fixed" 2>"$work/cycle.err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 60); then
+    case $way in
+      Escape) until_exit "$pid" "${line%% *}" 20 Escape ;;
+      close) until_exit "$pid" "${line%% *}" 20 close ;;
+      *) kill -"$way" "$pid"; wait_exit "$pid" 20 ;;
+    esac
+    [ "$status" = 0 ] || { fail "sound playing, $way: exit status $status: $(cat "$work/cycle.err")"; stop "$pid"; }
+  else
+    fail "sound playing, $way: no window: $(cat "$work/cycle.err")"
+    stop "$pid"
+  fi
+done
+
+# ---- a soundtrack that cannot be played: one line naming it, and the show plays
+# A copy of the data pack with the soundtrack replaced.
+mkdir -p "$work/pack/meshes"
+ln -s "$data/textures" "$work/pack/textures"
+for f in "$data"/meshes/*; do ln -s "$f" "$work/pack/meshes/"; done
+soundtrack=meshes/Brennic-Tidewater.ogg
+while read -r kind why; do
+  rm -f "$work/pack/$soundtrack"
+  case $kind in
+    fifo) mkfifo "$work/pack/$soundtrack" ;;
+    empty) : >"$work/pack/$soundtrack" ;;
+    text) echo "not a sound" >"$work/pack/$soundtrack" ;;
+  esac
+  (cd "$work/pack" && SDL_AUDIODRIVER=disk exec "$fixed") 2>"$work/sound.err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 60); then
+    until_exit "$pid" "${line%% *}" 20 Escape
+    [ "$status" = 0 ] || { fail "$kind soundtrack: exit status $status"; stop "$pid"; }
+  else
+    fail "$kind soundtrack: the show did not play: $(cat "$work/sound.err")"
+    stop "$pid"
+  fi
+  grep -q "^demo: soundtrack $soundtrack: $why, the show plays in silence$" "$work/sound.err" ||
+    fail "$kind soundtrack: not said: $(cat "$work/sound.err")"
+done <<'CASES'
+missing cannot open
+fifo not a regular file
+empty the file is empty
+text not an Ogg Vorbis file
+CASES
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures smoke check(s) failed"
