@@ -450,7 +450,9 @@ private:
         }
         // The line goes out with its frame, so a full disk shows here, not at the end.
         if (std::fprintf(times_, "%s %.6f\n", name, slot.time) < 0 || std::fflush(times_) != 0) {
+            const int reason = errno;
             std::remove(path.c_str());
+            errno = reason;
             fail(dir_ + "/frames.txt");
         }
     }

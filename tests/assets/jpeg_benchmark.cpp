@@ -3,6 +3,7 @@
 // pictures in the same run. Prints time(ours) / time(libjpeg-turbo); the goal is 1.3
 // at most.
 
+#include "../support/ratio_reporter.h"
 #include "jpeg_support.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 namespace {
@@ -99,19 +99,6 @@ void BM_DecodeLibjpegTurbo(benchmark::State& state) {
     for (auto _ : state) decodeSetReference();
 }
 BENCHMARK(BM_DecodeLibjpegTurbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}  // plain text: it ends up in ctest logs
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();  // steadier on a busy machine
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 // Run with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE=/dev/null; the play-through
 // lifts the driver's real-time pacing itself, and nothing else runs meanwhile.
 
+#include "../support/ratio_reporter.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 
@@ -22,7 +23,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -92,19 +92,6 @@ void BM_PlayThrough(benchmark::State& state) {
     unsetenv("SDL_DISKAUDIODELAY");
 }
 BENCHMARK(BM_PlayThrough)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}  // plain text: it ends up in ctest logs
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            if (!run.error_occurred) times[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 

@@ -53,6 +53,26 @@ wait_exit() {
 # Ends a process that outlived its test.
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
+# Starts the show (the command after the first three words) with its stderr in $3,
+# waits for its window and ends it with $1: Escape, close (the close box) or a
+# signal's name. It must end with status 0; $2 names the case in a failure.
+play_and_end() {
+  local way=$1 label=$2 err=$3 pid line
+  shift 3
+  "$@" 2>"$err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 60); then
+    case $way in
+      Escape | close) until_exit "$pid" "${line%% *}" 20 "$way" ;;
+      *) kill -"$way" "$pid"; wait_exit "$pid" 20 ;;
+    esac
+    [ "$status" = 0 ] || { fail "$label: exit status $status: $(cat "$err")"; stop "$pid"; }
+  else
+    fail "$label: no window: $(cat "$err")"
+    stop "$pid"
+  fi
+}
+
 stats='^X: .{17}Y: .{17}Time:.{15}Fps:.{16}Aux:'
 
 # ---- demo-fixed: statistics title, 800x600, Escape ends it with status 0
@@ -76,15 +96,7 @@ fi
 grep -q "Use Windowed Mode Instead?" "$work/fixed.err" || fail "the fullscreen question was not reported on stderr"
 
 # ---- demo-fixed: the close box ends it with status 0
-"$fixed" 2>"$work/fixed2.err" &
-pid=$!
-if line=$("$xdriver" find "Time:" 60); then
-  until_exit "$pid" "${line%% *}" 20 close
-  [ "$status" = 0 ] || { fail "close box: exit status $status"; stop "$pid"; }
-else
-  fail "demo-fixed (second run): no window: $(cat "$work/fixed2.err")"
-  stop "$pid"
-fi
+play_and_end close "close box" "$work/fixed2.err" "$fixed"
 
 # ---- demo: Run with the dialog's defaults opens 640x480
 "$demo" 2>"$work/demo.err" &
@@ -142,19 +154,7 @@ grep -q "textures/loading.jpg" "$work/nodata.err" || fail "missing data: the fil
 # script's background job)
 export SDL_DISKAUDIOFILE=/dev/null
 for way in Escape TERM close INT Escape TERM; do
-  SDL_AUDIODRIVER=disk env --default-signal=INT "$fixed" 2>"$work/cycle.err" &
-  pid=$!
-  if line=$("$xdriver" find "Time:" 60); then
-    case $way in
-      Escape) until_exit "$pid" "${line%% *}" 20 Escape ;;
-      close) until_exit "$pid" "${line%% *}" 20 close ;;
-      *) kill -"$way" "$pid"; wait_exit "$pid" 20 ;;
-    esac
-    [ "$status" = 0 ] || { fail "sound playing, $way: exit status $status: $(cat "$work/cycle.err")"; stop "$pid"; }
-  else
-    fail "sound playing, $way: no window: $(cat "$work/cycle.err")"
-    stop "$pid"
-  fi
+  play_and_end "$way" "sound playing, $way" "$work/cycle.err" env --default-signal=INT SDL_AUDIODRIVER=disk "$fixed"
 done
 
 # ---- a soundtrack that cannot be played: one line naming it, and the show plays
@@ -170,15 +170,7 @@ while read -r kind why; do
     empty) : >"$work/pack/$soundtrack" ;;
     text) echo "not a sound" >"$work/pack/$soundtrack" ;;
   esac
-  (cd "$work/pack" && SDL_AUDIODRIVER=disk exec "$fixed") 2>"$work/sound.err" &
-  pid=$!
-  if line=$("$xdriver" find "Time:" 60); then
-    until_exit "$pid" "${line%% *}" 20 Escape
-    [ "$status" = 0 ] || { fail "$kind soundtrack: exit status $status"; stop "$pid"; }
-  else
-    fail "$kind soundtrack: the show did not play: $(cat "$work/sound.err")"
-    stop "$pid"
-  fi
+  play_and_end Escape "$kind soundtrack" "$work/sound.err" env -C "$work/pack" SDL_AUDIODRIVER=disk "$fixed"
   grep -q "^demo: soundtrack $soundtrack: $why, the show plays in silence$" "$work/sound.err" ||
     fail "$kind soundtrack: not said: $(cat "$work/sound.err")"
 done <<'CASES'
