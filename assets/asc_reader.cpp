@@ -4,6 +4,7 @@
 
 #include "assets/asc_reader.h"
 
+#include "platform/data_file.h"
 #include "platform/gl.h"
 #include "toolkit/vec3.h"
 
@@ -210,8 +211,13 @@ int readAsc(double scale, std::FILE* file, AscSink& sink) {
 }
 
 int drawAscFile(double scale, const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (!file) return -1;
+    const char* why = nullptr;
+    std::FILE* file = platform::openDataFile(path, &why);
+    if (!file) {
+        // Missing is what the caller's -1 says; anything else at its name gets a line.
+        if (why != platform::kCannotOpen) std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
+        return -1;
+    }
     GlSink sink;
     const int result = readAsc(scale, file, sink);
     std::fclose(file);

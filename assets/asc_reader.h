@@ -11,9 +11,10 @@
 //   use it, not renormalised.
 // - Lines are read 255 characters at a time; a keyword split across two pieces is not
 //   found. Keywords are case-sensitive. A last line without a line break is read too.
-// - Returns 1 on success, -1 for: a file that cannot be opened, end of file inside an
-//   object or a material block, no object (or a last object without vertices), a face
-//   index outside its object, or counts too large to hold. Objects already emitted stay.
+// - Returns 1 on success, -1 for: a file that cannot be opened or is not a regular
+//   file (the latter also said on stderr), end of file inside an object or a material
+//   block, no object (or a last object without vertices), a face index outside its
+//   object, or counts too large to hold. Objects already emitted stay.
 // Nothing is kept after the call.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include "assets/jpeg_decoder.h"
 #include "assets/mesh_3dc.h"
+#include "platform/data_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,10 @@ int entryFor(int base, int id, const char* path) {
 // ---- decoding pictures -------------------------------------------------------------------
 
 void openPicture(FileStream& stream, const char* path) {
-    if (stream.open(path)) textureFailure(path, "cannot open", 0);
+    const char* why = nullptr;
+    std::FILE* file = platform::openDataFile(path, &why);
+    if (!file) textureFailure(path, why, 0);
+    stream.adopt(file);
 }
 
 void beginPicture(JpegDecoder& decoder, const char* path) {
@@ -142,8 +146,14 @@ GLuint AssetBank::textureName(int id) const {
 
 void AssetBank::loadMesh(int slot, const char* path) {
     if (slot < 0 || slot >= kMeshCount) return;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return;  // a missing mesh leaves its slot as it was
+    const char* why = nullptr;
+    std::FILE* file = platform::openDataFile(path, &why);
+    if (!file) {
+        // A missing mesh leaves its slot as it was, silently; anything else at its
+        // name is a broken data pack.
+        if (why != platform::kCannotOpen) std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
+        return;
+    }
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::rewind(file);

@@ -37,6 +37,11 @@ bool FileStream::open(const char* path) {
     return file == nullptr;
 }
 
+void FileStream::adopt(std::FILE* opened) {
+    close();
+    file = opened;
+}
+
 int FileStream::read(unsigned char* buffer, int maxCount, bool& end) {
     if (!file) return -1;
     if (endOfData) {

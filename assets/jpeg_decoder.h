@@ -51,6 +51,8 @@ public:
     // Closes any file still open, then opens path for reading.
     // Returns true when the file could NOT be opened.
     bool open(const char* path);
+    // Closes any file still open, then reads from `file`, which it now owns.
+    void adopt(std::FILE* file);
     int read(unsigned char* buffer, int maxCount, bool& endOfData) override;
     void close();
 

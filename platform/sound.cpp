@@ -1,12 +1,15 @@
 // The sound module on libvorbisfile and SDL audio.
 //
 // Sections:
-//   state        the one channel and its sample
-//   device       SDL's callback and the silent fallback
-//   the six calls
+//   the sample      the file's bytes, its decoder and the conversion for the device
+//   state           the device and channel 0
+//   decoding        what the device callback pulls, a buffer at a time
+//   device          SDL's callback and the silent fallback
+//   the six calls, and closing
 
 #include "platform/sound.h"
 
+#include "platform/data_file.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -17,12 +20,39 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
+// ---- the sample ------------------------------------------------------------------
+
+// The compressed file is held in memory (a few MB), so the callback never waits
+// on the disk; what it decodes goes straight to the device.
 struct FSOUND_SAMPLE {
+    std::vector<unsigned char> bytes;
+    std::size_t readAt = 0;
+    OggVorbis_File decoder;
+    bool decoderOpen = false;
     int fileRate = 0;
-    std::uint64_t fileFrames = 0;      // length at the file's rate
-    std::vector<std::int16_t> output;  // stereo frames at the mixing rate
+    int channels = 0;
+    std::uint64_t fileFrames = 0;    // length at the file's rate
+    std::uint64_t outputFrames = 0;  // what the device plays: stereo at the mixing rate
+    SDL_AudioStream* convert = nullptr;  // null when the decoder's output suits the device
+
+    // Playback, touched only by the callback (or under the device lock).
+    std::uint64_t delivered = 0;  // output frames handed to the device
+    bool decoderEnded = false;
+    bool flushed = false;
+    char staging[8192];
+
+    FSOUND_SAMPLE() = default;
+    FSOUND_SAMPLE(const FSOUND_SAMPLE&) = delete;
+    FSOUND_SAMPLE& operator=(const FSOUND_SAMPLE&) = delete;
+    ~FSOUND_SAMPLE() {
+        if (decoderOpen) ov_clear(&decoder);
+        if (convert) SDL_FreeAudioStream(convert);
+    }
 };
 
 namespace {
@@ -30,10 +60,13 @@ namespace {
 // ---- state --------------------------------------------------------------------
 
 bool initialised = false;
+bool exitHookSet = false;
 bool silent = false;
 int mixRate = 44100;
+bool audioStarted = false;  // SDL's audio subsystem, up from FSOUND_Init to closeSound
 SDL_AudioDeviceID device = 0;
-FSOUND_SAMPLE sampleSlot;  // one slot: the show loads one sound
+FSOUND_SAMPLE* slot = nullptr;  // one slot: the show loads one sound; freed by closeSound only
+const char* loadFailure = nullptr;
 
 // Channel 0. The callback writes the consumed count and the counter reading of its
 // last call; the main thread reads them under the device lock.
@@ -44,6 +77,135 @@ double lastCallbackClock = 0.0;
 double silentStartClock = 0.0;
 std::uint64_t lastReported = 0;  // never report less than this
 
+// ---- decoding ------------------------------------------------------------------
+
+std::size_t readBytes(void* into, std::size_t size, std::size_t count, void* source) {
+    auto* sample = static_cast<FSOUND_SAMPLE*>(source);
+    if (size == 0) return 0;
+    const std::size_t left = sample->bytes.size() - sample->readAt;
+    std::size_t items = left / size;
+    if (items > count) items = count;
+    std::memcpy(into, sample->bytes.data() + sample->readAt, items * size);
+    sample->readAt += items * size;
+    return items;
+}
+
+int seekBytes(void* source, ogg_int64_t offset, int whence) {
+    auto* sample = static_cast<FSOUND_SAMPLE*>(source);
+    const auto size = static_cast<ogg_int64_t>(sample->bytes.size());
+    ogg_int64_t at = offset;
+    if (whence == SEEK_CUR) at += static_cast<ogg_int64_t>(sample->readAt);
+    if (whence == SEEK_END) at += size;
+    if (at < 0 || at > size) return -1;
+    sample->readAt = static_cast<std::size_t>(at);
+    return 0;
+}
+
+long tellBytes(void* source) {
+    return static_cast<long>(static_cast<FSOUND_SAMPLE*>(source)->readAt);
+}
+
+const ov_callbacks kMemoryCallbacks = {readBytes, seekBytes, nullptr, tellBytes};
+
+// Decoded 16-bit samples in the file's layout, up to `bytes`; fewer only at the end
+// of the stream or where it cannot be decoded (the rest of it then counts as ended).
+std::size_t decode(FSOUND_SAMPLE* sample, char* into, std::size_t bytes) {
+    const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+    std::size_t filled = 0;
+    while (filled < bytes && !sample->decoderEnded) {
+        int section = 0;
+        const long got = ov_read(&sample->decoder, into + filled, static_cast<int>(bytes - filled), bigEndian, 2, 1,
+                                 &section);
+        if (got == OV_HOLE) continue;  // a gap in the stream; keep what follows
+        if (got <= 0) {
+            sample->decoderEnded = true;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+// Up to `frames` stereo frames at the mixing rate; returns how many the file gave.
+std::uint64_t pull(FSOUND_SAMPLE* sample, std::int16_t* out, std::uint64_t frames) {
+    const std::size_t bytes = static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t);
+    if (!sample->convert) return decode(sample, reinterpret_cast<char*>(out), bytes) / (2 * sizeof(std::int16_t));
+    while (SDL_AudioStreamAvailable(sample->convert) < static_cast<int>(bytes) && !sample->flushed) {
+        const std::size_t got = decode(sample, sample->staging, sizeof sample->staging);
+        if (got > 0) SDL_AudioStreamPut(sample->convert, sample->staging, static_cast<int>(got));
+        if (sample->decoderEnded) {
+            SDL_AudioStreamFlush(sample->convert);
+            sample->flushed = true;
+        }
+    }
+    const int got = SDL_AudioStreamGet(sample->convert, out, static_cast<int>(bytes));
+    return got > 0 ? static_cast<std::uint64_t>(got) / (2 * sizeof(std::int16_t)) : 0;
+}
+
+void rewindSample(FSOUND_SAMPLE* sample) {
+    if (sample->delivered > 0) ov_pcm_seek(&sample->decoder, 0);
+    if (sample->convert) SDL_AudioStreamClear(sample->convert);
+    sample->delivered = 0;
+    sample->decoderEnded = false;
+    sample->flushed = false;
+}
+
+// Reads the file and its headers; false with loadFailure set when it cannot play.
+bool openSample(const char* fileName, FSOUND_SAMPLE* sample) {
+    const char* why = nullptr;
+    std::FILE* file = platform::openDataFile(fileName, &why);
+    if (!file) {
+        loadFailure = why;
+        return false;
+    }
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    std::rewind(file);
+    bool read = size >= 0;
+    if (read) {
+        sample->bytes.resize(static_cast<std::size_t>(size));
+        read = std::fread(sample->bytes.data(), 1, sample->bytes.size(), file) == sample->bytes.size();
+    }
+    std::fclose(file);
+    if (!read) {
+        loadFailure = "cannot read it";
+        return false;
+    }
+    if (sample->bytes.empty()) {
+        loadFailure = "the file is empty";
+        return false;
+    }
+    if (ov_open_callbacks(sample, &sample->decoder, nullptr, 0, kMemoryCallbacks) != 0) {
+        loadFailure = "not an Ogg Vorbis file";
+        return false;
+    }
+    sample->decoderOpen = true;
+    const vorbis_info* info = ov_info(&sample->decoder, -1);
+    const ogg_int64_t frames = ov_pcm_total(&sample->decoder, -1);
+    if (!info || info->rate <= 0 || info->channels < 1 || frames <= 0) {
+        loadFailure = "it holds no sound";
+        return false;
+    }
+    sample->fileRate = static_cast<int>(info->rate);
+    sample->channels = info->channels;
+    sample->fileFrames = static_cast<std::uint64_t>(frames);
+    const bool suitsDevice = sample->fileRate == mixRate && sample->channels == 2;
+    sample->outputFrames = suitsDevice ? sample->fileFrames
+                                       : (sample->fileFrames * static_cast<std::uint64_t>(mixRate) +
+                                          static_cast<std::uint64_t>(sample->fileRate) / 2) /
+                                             static_cast<std::uint64_t>(sample->fileRate);
+    // The silent output never decodes: the file's length is all it needs.
+    if (!suitsDevice && device) {
+        sample->convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sample->channels), sample->fileRate,
+                                             AUDIO_S16SYS, 2, mixRate);
+        if (!sample->convert) {
+            loadFailure = "its format cannot be converted for the device";
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---- device --------------------------------------------------------------------
 
 void SDLCALL fillAudio(void*, Uint8* stream, int length) {
@@ -52,12 +214,15 @@ void SDLCALL fillAudio(void*, Uint8* stream, int length) {
     std::uint64_t written = 0;
     const std::uint64_t position = consumedBefore + lastBuffer;
     if (playing) {
-        const std::uint64_t total = playing->output.size() / 2;
-        const std::uint64_t left = position < total ? total - position : 0;
+        const std::uint64_t left = playing->outputFrames - playing->delivered;
         written = frames < left ? frames : left;
-        for (std::uint64_t i = 0; i < written * 2; ++i) out[i] = playing->output[position * 2 + i];
+        // What the decoder cannot give (a damaged stretch, a resampler a few frames
+        // short) plays as silence, so the position still runs to the file's end.
+        const std::uint64_t got = pull(playing, out, written);
+        std::memset(out + got * 2, 0, static_cast<std::size_t>(written - got) * 2 * sizeof(std::int16_t));
+        playing->delivered += written;
     }
-    for (std::uint64_t i = written * 2; i < frames * 2; ++i) out[i] = 0;
+    std::memset(out + written * 2, 0, static_cast<std::size_t>(frames - written) * 2 * sizeof(std::int16_t));
     consumedBefore = position;
     lastBuffer = written;
     lastCallbackClock = platform::readClock();
@@ -92,6 +257,7 @@ private:
 bool openDevice() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audioStarted = true;
     SDL_AudioSpec want = {};
     want.freq = mixRate;
     want.format = AUDIO_S16SYS;
@@ -100,10 +266,10 @@ bool openDevice() {
     want.callback = fillAudio;
     SDL_AudioSpec have = {};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    // Without a device the subsystem stays up until closeSound all the same: taking
+    // it down waits for the back end's device-watching thread to wake (a tenth of a
+    // second), time the show would otherwise lose before its first frame.
+    if (device == 0) return false;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -127,50 +293,33 @@ double consumedOutputFrames() {
     return before + ahead;
 }
 
-bool decodeFile(const char* fileName, FSOUND_SAMPLE* sample) {
-    OggVorbis_File file;
-    if (ov_fopen(fileName, &file) != 0) return false;
-    const vorbis_info* info = ov_info(&file, -1);
-    if (!info || info->rate <= 0 || info->channels < 1) {
-        ov_clear(&file);
-        return false;
-    }
-    const int channels = info->channels;
-    sample->fileRate = static_cast<int>(info->rate);
-
-    std::vector<std::int16_t> pcm;
-    char buffer[16384];
-    int section = 0;
-    for (;;) {
-        const long got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
-        if (got == OV_HOLE) continue;  // a gap in the stream; keep what follows
-        if (got <= 0) break;
-        const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
-        pcm.insert(pcm.end(), samples, samples + got / 2);
-    }
-    ov_clear(&file);
-    sample->fileFrames = pcm.size() / channels;
-
-    // Convert once to the device's layout: stereo at the mixing rate.
-    sample->output.clear();
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(channels), sample->fileRate, AUDIO_S16SYS, 2, mixRate);
-    if (!stream) return false;
-    if (!pcm.empty()) SDL_AudioStreamPut(stream, pcm.data(), static_cast<int>(pcm.size() * sizeof(std::int16_t)));
-    SDL_AudioStreamFlush(stream);
-    const int available = SDL_AudioStreamAvailable(stream);
-    sample->output.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
-    if (available > 0) SDL_AudioStreamGet(stream, sample->output.data(), available);
-    SDL_FreeAudioStream(stream);
-    sample->output.resize(sample->output.size() / 2 * 2);
-    return true;
-}
+void closeAtExit() { platform::closeSound(); }
 
 }  // namespace
 
 namespace platform {
+
 bool soundIsSilent() { return silent; }
 bool soundIsPlaying() { return playing != nullptr; }
+const char* soundLoadFailure() { return loadFailure; }
+
+void closeSound() {
+    // Closing the device waits for a running callback to return and stops it for
+    // good; only then may the sample it reads go.
+    if (device) SDL_CloseAudioDevice(device);
+    device = 0;
+    if (audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted = false;
+    playing = nullptr;
+    delete slot;
+    slot = nullptr;
+    consumedBefore = 0;
+    lastBuffer = 0;
+    lastReported = 0;
+    silent = false;
+    initialised = false;
+}
+
 }  // namespace platform
 
 // ---- the six calls -------------------------------------------------------------
@@ -180,6 +329,9 @@ bool FSOUND_Init(int rate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
     // flag asks; one channel is all the show uses.
     if (initialised) return true;
     if (rate <= 0) return false;
+    // Whatever ends the process from here on (a fatal error anywhere, a return from
+    // main) closes the device before the exit tears down what the callback reads.
+    if (!exitHookSet) exitHookSet = std::atexit(closeAtExit) == 0;
     mixRate = rate;
     silent = !openDevice();
     if (silent) std::fprintf(stderr, "demo: no audio device, the soundtrack plays silently\n");
@@ -190,13 +342,30 @@ bool FSOUND_Init(int rate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
 FSOUND_SAMPLE* FSOUND_Sample_Load(int /*index*/, const char* fileName, unsigned /*mode*/, int /*offset*/) {
     // The file keeps its own channel layout; the mode's mono bit changes nothing
     // the show can hear or measure.
-    if (!initialised || !fileName) return nullptr;
+    loadFailure = nullptr;
+    if (!initialised || !fileName) {
+        loadFailure = "the sound output is not open";
+        return nullptr;
+    }
     if (device) SDL_LockAudioDevice(device);
-    const bool inUse = playing == &sampleSlot;
+    const bool inUse = playing != nullptr;
     if (device) SDL_UnlockAudioDevice(device);
-    if (inUse) return nullptr;
-    if (!decodeFile(fileName, &sampleSlot)) return nullptr;
-    return &sampleSlot;
+    if (inUse) {
+        loadFailure = "a sound is playing";
+        return nullptr;
+    }
+    delete slot;
+    slot = new (std::nothrow) FSOUND_SAMPLE;
+    if (!slot) {
+        loadFailure = "out of memory";
+        return nullptr;
+    }
+    if (!openSample(fileName, slot)) {
+        delete slot;
+        slot = nullptr;
+        return nullptr;
+    }
+    return slot;
 }
 
 bool FSOUND_Sample_SetMode(FSOUND_SAMPLE* sample, unsigned /*mode*/) {
@@ -207,6 +376,7 @@ bool FSOUND_Sample_SetMode(FSOUND_SAMPLE* sample, unsigned /*mode*/) {
 int FSOUND_PlaySound(int /*channel*/, FSOUND_SAMPLE* sample) {
     if (!initialised || !sample) return -1;
     if (device) SDL_LockAudioDevice(device);
+    rewindSample(sample);
     playing = sample;
     consumedBefore = 0;
     lastBuffer = 0;
@@ -219,12 +389,12 @@ int FSOUND_PlaySound(int /*channel*/, FSOUND_SAMPLE* sample) {
 
 unsigned FSOUND_GetCurrentPosition(int channel) {
     if (channel != 0 || !playing) return 0;
-    // Output frames back to file frames; the resampler's output need not be exactly
-    // rate-proportional in length, so map whole onto whole and the end lands on the end.
-    const double outputTotal = static_cast<double>(playing->output.size() / 2);
+    const double consumed = consumedOutputFrames();
+    // Output frames back to file frames; map whole onto whole, so the end lands on the end.
+    const double outputTotal = static_cast<double>(playing->outputFrames);
     const double length = static_cast<double>(playing->fileFrames);
     const double scale = outputTotal > 0.0 ? length / outputTotal : 0.0;
-    double position = consumedOutputFrames() * scale;
+    double position = consumed * scale;
     if (position > length) position = length;
     if (position < 0.0) position = 0.0;
     auto result = static_cast<std::uint64_t>(position);

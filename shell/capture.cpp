@@ -1,30 +1,41 @@
 // demo-capture.
 //
 // Sections:
-//   options         parsing and checking the command line
+//   options         the table of options, parsing and checking the command line
+//   plan            the frames a run renders and writes, counted before it starts
 //   fixed clock     the frame sources swapped in for the platform's
-//   writers         PNG files with a side file of times, or ffmpeg through a pipe
+//   stopping        Ctrl-C and SIGTERM
+//   PNG frames      frame files and frames.txt, written on a worker thread
+//   video           ffmpeg through a pipe
 //   timing          the per-scene frame times of --bench
 //   the run
 
 #include "shell/capture.h"
 
+#include "platform/data_file.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "shell/frame.h"
+#include "shell/load.h"
 #include "shell/registry.h"
 #include "shell/timeline.h"
 #include "shell/window.h"
 
 #include <png.h>
+#include <pthread.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,16 +46,10 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: demo-capture [--from SECONDS] [--to SECONDS] [--fps N] [--size 640x480|800x600]\n"
-    "                    [--scene K] [--every N] (--out DIR | --video FILE.mp4 | --bench)\n";
-
 // ---- options -------------------------------------------------------------------
 
-int badValue(const char* option, const char* value, const char* why) {
-    std::fprintf(stderr, "demo-capture: bad value for %s: '%s' (%s)\n", option, value ? value : "", why);
-    return 2;
-}
+constexpr const char* kHelpName = "--help";
+constexpr const char* kHelpShort = "-h";
 
 bool parseDouble(const char* text, double* out) {
     char* end = nullptr;
@@ -64,77 +69,181 @@ bool parseInt(const char* text, int* out) {
     return true;
 }
 
+// Each applier takes the option's value (null for a flag) and returns null, or
+// what a good value would have been.
+using Apply = const char* (*)(const char* value, CaptureOptions* options);
+
+struct OptionRow {
+    const char* name;
+    const char* valueName;  // null for a flag
+    const char* help;
+    Apply apply;            // null for --help, which is handled before everything else
+};
+
+const OptionRow kOptions[] = {
+    {"--from", "SECONDS", "first moment written (default 0); earlier frames are rendered, not written",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseDouble(v, &o->from) && o->from >= 0 ? nullptr : "seconds >= 0";
+     }},
+    {"--to", "SECONDS", "last moment rendered (default: the end of the show)",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseDouble(v, &o->to) && o->to >= 0 ? nullptr : "seconds >= 0";
+     }},
+    {"--fps", "N", "frames per second of the fixed clock, 1 to 1000 (default 60)",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseInt(v, &o->fps) && o->fps >= 1 && o->fps <= 1000 ? nullptr : "1 to 1000";
+     }},
+    {"--size", "WxH", "640x480 or 800x600 (default 800x600)",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         const bool small = std::strcmp(v, "640x480") == 0;
+         if (!small && std::strcmp(v, "800x600") != 0) return "640x480 or 800x600";
+         o->width = small ? 640 : 800;
+         o->height = small ? 480 : 600;
+         return nullptr;
+     }},
+    {"--scene", "K", "render scene K (0 to 10) alone, every frame",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseInt(v, &o->scene) && o->scene >= 0 && o->scene < kSceneCount ? nullptr : "0 to 10";
+     }},
+    {"--every", "N", "write one frame in N (default 1)",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseInt(v, &o->every) && o->every >= 1 ? nullptr : "1 or more";
+     }},
+    {"--out", "DIR", "write frame-NNNNNN.png and frames.txt (name and time of each) into DIR",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         o->outDir = v;
+         return nullptr;
+     }},
+    {"--video", "FILE.mp4", "make a video with ffmpeg, with the soundtrack when the whole show runs",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         o->video = v;
+         return nullptr;
+     }},
+    {"--bench", nullptr, "write nothing; print the frame times of each scene",
+     [](const char*, CaptureOptions* o) -> const char* {
+         o->bench = true;
+         return nullptr;
+     }},
+    {kHelpName, nullptr, "print this and do nothing else (also -h)", nullptr},
+};
+
+void printUsage(std::FILE* to) {
+    std::fputs("usage: demo-capture [OPTION]... (--out DIR | --video FILE.mp4 | --bench), run from the data folder\n",
+               to);
+    for (const OptionRow& row : kOptions) {
+        char left[32];
+        std::snprintf(left, sizeof left, "%s %s", row.name, row.valueName ? row.valueName : "");
+        std::fprintf(to, "  %-19s %s\n", left, row.help);
+    }
+}
+
+const OptionRow* findOption(const char* name) {
+    for (const OptionRow& row : kOptions) {
+        if (std::strcmp(row.name, name) == 0) return &row;
+    }
+    return nullptr;
+}
+
+// "--bench" or "-h" in the place of a value is the next option, not a value; a
+// negative number is a value (a bad one, said as such).
+bool looksLikeOption(const char* text) {
+    return text[0] == '-' && text[1] != '\0' && !std::isdigit(static_cast<unsigned char>(text[1])) && text[1] != '.';
+}
+
+int badValue(const char* option, const char* value, const char* why) {
+    std::fprintf(stderr, "demo-capture: bad value for %s: '%s' (%s)\n", option, value, why);
+    return 2;
+}
+
 // Makes the folder if needed and proves a file can be written in it.
 bool prepareOutDir(const std::string& dir) {
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
     const std::string probe = dir + "/.demo-capture-probe";
     FILE* file = std::fopen(probe.c_str(), "wb");
     if (!file) return false;
-    std::fclose(file);
+    const bool closed = std::fclose(file) == 0;
     std::remove(probe.c_str());
-    return true;
+    return closed;
 }
 
 }  // namespace
 
 int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
+    // Help wins over whatever else is on the line.
     for (int i = 1; i < argc; ++i) {
-        const char* option = argv[i];
-        if (std::strcmp(option, "--help") == 0) {
-            std::fputs(kUsage, stdout);
+        if (std::strcmp(argv[i], kHelpName) == 0 || std::strcmp(argv[i], kHelpShort) == 0) {
+            printUsage(stdout);
             return 0;
         }
-        if (std::strcmp(option, "--bench") == 0) {
-            options->bench = true;
-            continue;
-        }
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return badValue(option, value, "missing");
-        ++i;
-        if (std::strcmp(option, "--from") == 0) {
-            if (!parseDouble(value, &options->from) || options->from < 0) return badValue(option, value, "seconds >= 0");
-        } else if (std::strcmp(option, "--to") == 0) {
-            if (!parseDouble(value, &options->to) || options->to < 0) return badValue(option, value, "seconds >= 0");
-        } else if (std::strcmp(option, "--fps") == 0) {
-            if (!parseInt(value, &options->fps) || options->fps < 1 || options->fps > 1000) {
-                return badValue(option, value, "1 to 1000");
-            }
-        } else if (std::strcmp(option, "--size") == 0) {
-            if (std::strcmp(value, "640x480") == 0) {
-                options->width = 640;
-                options->height = 480;
-            } else if (std::strcmp(value, "800x600") == 0) {
-                options->width = 800;
-                options->height = 600;
-            } else {
-                return badValue(option, value, "640x480 or 800x600");
-            }
-        } else if (std::strcmp(option, "--scene") == 0) {
-            if (!parseInt(value, &options->scene) || options->scene < 0 || options->scene >= kSceneCount) {
-                return badValue(option, value, "0 to 10");
-            }
-        } else if (std::strcmp(option, "--every") == 0) {
-            if (!parseInt(value, &options->every) || options->every < 1) return badValue(option, value, "1 or more");
-        } else if (std::strcmp(option, "--out") == 0) {
-            options->outDir = value;
-        } else if (std::strcmp(option, "--video") == 0) {
-            options->video = value;
-        } else {
-            std::fprintf(stderr, "demo-capture: unknown option '%s'\n%s", option, kUsage);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const OptionRow* row = findOption(argv[i]);
+        if (!row || !row->apply) {
+            std::fprintf(stderr, "demo-capture: unknown option '%s'\n", argv[i]);
+            printUsage(stderr);
             return 2;
         }
+        const char* value = nullptr;
+        if (row->valueName) {
+            if (i + 1 >= argc || looksLikeOption(argv[i + 1])) {
+                std::fprintf(stderr, "demo-capture: %s needs a value (%s)\n", row->name, row->valueName);
+                return 2;
+            }
+            value = argv[++i];
+        }
+        if (const char* why = row->apply(value, options)) return badValue(row->name, value, why);
     }
     if (options->to < options->from) return badValue("--to", std::to_string(options->to).c_str(), "before --from");
     if (options->outDir.empty() && options->video.empty() && !options->bench) {
-        std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n%s", kUsage);
+        std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n");
+        printUsage(stderr);
         return 2;
     }
-    if (!options->outDir.empty() && !prepareOutDir(options->outDir)) {
+    if (planCapture(*options).written == 0) {
+        char to[48];
+        if (options->to < kShowLength) std::snprintf(to, sizeof to, "%g s", options->to);
+        else std::snprintf(to, sizeof to, "the end of the show (%g s)", kShowLength);
+        std::fprintf(stderr, "demo-capture: no frame to %s from %g s to %s, at %d fps keeping one frame in %d\n",
+                     options->bench ? "time" : "write", options->from, to, options->fps, options->every);
+        return 2;
+    }
+    if (!options->outDir.empty() && !options->bench && !prepareOutDir(options->outDir)) {
         std::fprintf(stderr, "demo-capture: cannot write to the folder '%s': %s\n", options->outDir.c_str(),
                      std::strerror(errno));
         return 2;
     }
-    return 0;
+    return kCaptureGoesAhead;
+}
+
+// ---- plan ------------------------------------------------------------------------
+
+namespace {
+
+double frameTime(long n, int fps) { return static_cast<double>(n) / fps; }
+bool pastTheEnd(double time, const CaptureOptions& options) { return time > options.to + 1e-9; }
+bool inRange(double time, const CaptureOptions& options) { return time >= options.from - 1e-9; }
+bool writesFrame(long n, double time, const CaptureOptions& options) {
+    return inRange(time, options) && (options.bench || n % options.every == 0);
+}
+
+}  // namespace
+
+CapturePlan planCapture(const CaptureOptions& options) {
+    CapturePlan plan = {0, 0};
+    // The show ends at the first frame whose demo time passes its length; demo time
+    // is the sum of the frame deltas, added up here exactly as the frame step does.
+    double demo = 0.0;
+    double last = 0.0;
+    for (long n = 1;; ++n) {
+        const double time = frameTime(n, options.fps);
+        if (pastTheEnd(time, options)) break;
+        ++plan.rendered;
+        if (writesFrame(n, time, options)) ++plan.written;
+        demo += time - last;
+        last = time;
+        if (demo > kShowLength) break;
+    }
+    return plan;
 }
 
 namespace {
@@ -166,38 +275,228 @@ void centredCursor(int* x, int* y) {
 
 void noTitle(const char*) {}
 
-// ---- writers -------------------------------------------------------------------
+// ---- stopping --------------------------------------------------------------------
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& bottomUp) {
+volatile std::sig_atomic_t stopSignal = 0;
+
+void stopAfterThisFrame(int signal) { stopSignal = signal; }
+
+// Installed before the window exists: SDL then leaves them alone instead of turning
+// the signals into a quit message. A signal the caller chose to ignore (a job run
+// in the background of a script ignores Ctrl-C) stays ignored.
+void catchStopSignals() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action = {};
+        sigaction(signal, nullptr, &action);
+        if (action.sa_handler == SIG_IGN) continue;
+        action.sa_handler = stopAfterThisFrame;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// ---- PNG frames ------------------------------------------------------------------
+
+struct PngFailure {
+    std::jmp_buf jump;
+};
+
+void pngError(png_structp png, png_const_charp) {
+    std::longjmp(static_cast<PngFailure*>(png_get_error_ptr(png))->jump, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// Writes one frame; on failure removes what it wrote and leaves errno's reason.
+bool writePng(const std::string& path, int width, int height, const unsigned char* bottomUp) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
+    int reason = 0;
+    if (!png || !info || setjmp(failure.jump)) {
+        reason = errno;
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        std::remove(path.c_str());
+        errno = reason;
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 3);  // frames are many; speed over size
+    // Level 1 with the Sub filter and run-length matching: a third of the time of
+    // level 3 with every filter tried, and smaller files on these frames.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    for (int y = height - 1; y >= 0; --y) png_write_row(png, bottomUp.data() + y * stride);
+    for (int y = height - 1; y >= 0; --y) png_write_row(png, bottomUp + y * stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    const bool ok = std::fflush(file) == 0;
-    return std::fclose(file) == 0 && ok;
+    const bool flushed = std::fflush(file) == 0;
+    reason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (flushed && closed) return true;
+    if (flushed) reason = errno;
+    std::remove(path.c_str());
+    errno = reason;
+    return false;
 }
 
-// ffmpeg started without a shell, so no file name can change what it runs.
+// The frames of --out: the main thread reads each frame back into a free buffer and
+// hands it over; a worker compresses it, writes the file and then its line of
+// frames.txt, so the list never names a frame that is not on disk. A few buffers
+// bound the queue: rendering waits when compressing falls behind.
+class FrameFiles {
+public:
+    FrameFiles(const std::string& dir, int width, int height) : dir_(dir), width_(width), height_(height) {}
+
+    // Opens frames.txt and starts the worker; false after saying why.
+    bool start() {
+        times_ = std::fopen((dir_ + "/frames.txt").c_str(), "w");
+        if (!times_) {
+            std::fprintf(stderr, "demo-capture: cannot write %s/frames.txt: %s\n", dir_.c_str(), std::strerror(errno));
+            return false;
+        }
+        const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 3;
+        for (Slot& slot : slots_) slot.pixels.resize(bytes);
+        if (pthread_create(&worker_, nullptr, run, this) != 0) {
+            std::fprintf(stderr, "demo-capture: cannot start the thread that writes frames\n");
+            std::fclose(times_);
+            times_ = nullptr;
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+
+    // A buffer for the next frame, once one is free; null after a write failed.
+    unsigned char* nextBuffer() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return failed_ || slots_[next_].state == Slot::Free; });
+        if (failed_) return nullptr;
+        return slots_[next_].pixels.data();
+    }
+
+    // The buffer from nextBuffer holds frame n, shown at `time`.
+    void submit(long n, double time) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Slot& slot = slots_[next_];
+        slot.frame = n;
+        slot.time = time;
+        slot.state = Slot::Queued;
+        next_ = (next_ + 1) % kSlots;
+        changed_.notify_all();
+    }
+
+    // Writes what is queued, stops the worker and closes frames.txt. False when any
+    // write failed, after saying which.
+    bool finish() {
+        if (started_) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                closing_ = true;
+                changed_.notify_all();
+            }
+            pthread_join(worker_, nullptr);
+            started_ = false;
+        }
+        if (times_ && std::fclose(times_) != 0 && !failed_) fail(dir_ + "/frames.txt");
+        times_ = nullptr;
+        if (failed_) std::fprintf(stderr, "demo-capture: cannot write %s\n", failure_.c_str());
+        return !failed_;
+    }
+
+private:
+    static constexpr int kSlots = 3;
+    struct Slot {
+        enum State { Free, Queued } state = Free;
+        long frame = 0;
+        double time = 0.0;
+        std::vector<unsigned char> pixels;
+    };
+
+    static void* run(void* self) {
+        static_cast<FrameFiles*>(self)->work();
+        return nullptr;
+    }
+
+    void work() {
+        for (int at = 0;; at = (at + 1) % kSlots) {
+            Slot& slot = slots_[at];
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return slot.state == Slot::Queued || closing_; });
+                if (slot.state != Slot::Queued) return;  // closing, and nothing left
+            }
+            if (!failed()) write(slot);
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.state = Slot::Free;
+            changed_.notify_all();
+        }
+    }
+
+    void write(const Slot& slot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06ld.png", slot.frame);
+        const std::string path = dir_ + "/" + name;
+        if (!writePng(path, width_, height_, slot.pixels.data())) {
+            fail(path);
+            return;
+        }
+        // The line goes out with its frame, so a full disk shows here, not at the end.
+        if (std::fprintf(times_, "%s %.6f\n", name, slot.time) < 0 || std::fflush(times_) != 0) {
+            const int reason = errno;
+            std::remove(path.c_str());
+            errno = reason;
+            fail(dir_ + "/frames.txt");
+        }
+    }
+
+    bool failed() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return failed_;
+    }
+
+    void fail(const std::string& what) {
+        const std::string reason = std::strerror(errno);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed_) return;
+        failed_ = true;
+        failure_ = what + ": " + reason;
+        changed_.notify_all();
+    }
+
+    std::string dir_;
+    int width_;
+    int height_;
+    std::FILE* times_ = nullptr;
+    Slot slots_[kSlots];
+    int next_ = 0;
+    pthread_t worker_;
+    bool started_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closing_ = false;
+    bool failed_ = false;
+    std::string failure_;
+};
+
+// ---- video -----------------------------------------------------------------------
+
+// ffmpeg started without a shell, so no file name can change what it runs, and in
+// a process group of its own, so a Ctrl-C at the terminal reaches only us: we
+// then close its input and it finishes the file.
 struct VideoPipe {
     pid_t pid = -1;
     FILE* input = nullptr;
 };
 
-bool startVideo(const CaptureOptions& options, double firstTime, VideoPipe* video) {
+bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
@@ -205,13 +504,11 @@ bool startVideo(const CaptureOptions& options, double firstTime, VideoPipe* vide
     std::snprintf(rate, sizeof rate, "%g", static_cast<double>(options.fps) / options.every);
     char offset[32];
     std::snprintf(offset, sizeof offset, "%.6f", firstTime);
-    const char* soundtrack = "meshes/Brennic-Tidewater.ogg";
-    const bool withSound = sceneSelector == -1 && access(soundtrack, R_OK) == 0;
 
     std::vector<const char*> args = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
                                      "-s", size.c_str(), "-framerate", rate, "-i", "-"};
     if (withSound) {
-        args.insert(args.end(), {"-ss", offset, "-i", soundtrack, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
+        args.insert(args.end(), {"-ss", offset, "-i", kSoundtrackFile, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
                                  "-shortest"});
     }
     args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
@@ -224,8 +521,13 @@ bool startVideo(const CaptureOptions& options, double firstTime, VideoPipe* vide
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const int spawned = posix_spawnp(&video->pid, "ffmpeg", &actions, nullptr, const_cast<char* const*>(args.data()),
-                                     environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int spawned = posix_spawnp(&video->pid, "ffmpeg", &actions, &attributes,
+                                     const_cast<char* const*>(args.data()), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (spawned != 0) {
@@ -237,10 +539,23 @@ bool startVideo(const CaptureOptions& options, double firstTime, VideoPipe* vide
 }
 
 bool finishVideo(VideoPipe* video) {
-    if (video->input) std::fclose(video->input);
+    const bool closed = !video->input || std::fclose(video->input) == 0;
     int status = 0;
     if (video->pid > 0 && waitpid(video->pid, &status, 0) < 0) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return closed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the video can have the soundtrack; says why not when it cannot.
+bool soundtrackForVideo() {
+    if (sceneSelector != -1) return false;  // one scene alone has no place in the music
+    const char* why = nullptr;
+    std::FILE* file = platform::openDataFile(kSoundtrackFile, &why);
+    if (!file) {
+        std::fprintf(stderr, "demo-capture: soundtrack %s: %s, the video has no sound\n", kSoundtrackFile, why);
+        return false;
+    }
+    std::fclose(file);
+    return true;
 }
 
 // ---- timing --------------------------------------------------------------------
@@ -281,12 +596,36 @@ void reportBench(const std::vector<FrameTime>& frames) {
     printTimes("show", all);
 }
 
+FrameTime timedFrame(double started) {
+    glFinish();
+    FrameTime frame;
+    frame.seconds = platform::readClock() - started;
+    frame.sceneCount = timeline.activeCount;
+    std::copy(timeline.activeScenes, timeline.activeScenes + kSceneCount, frame.scenes);
+    if (sceneSelector >= 0) {
+        frame.sceneCount = 1;
+        frame.scenes[0] = sceneSelector;
+    }
+    return frame;
+}
+
+// A window message that ends the run (none comes to a hidden window in practice).
+bool quitRequested() {
+    bool quit = false;
+    platform::Message message;
+    while (platform::peekMessage(&message)) {
+        if (message.type == platform::MessageType::Quit || message.type == platform::MessageType::Close) quit = true;
+    }
+    return quit;
+}
+
 }  // namespace
 
 // ---- the run -------------------------------------------------------------------
 
 int runCapture(const CaptureOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
+    catchStopSignals();
     if (options.scene >= 0) sceneSelector = options.scene;
     highResolution = options.width == 800;
     musicEnabled = true;
@@ -294,88 +633,86 @@ int runCapture(const CaptureOptions& options) {
     frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
                                 noTitle};
     captureTime = 0.0;
+
+    const CapturePlan plan = planCapture(options);
+    std::fprintf(stderr, "demo-capture: %ld frames to render (%.3f to %.3f s at %d fps), %ld to %s\n", plan.rendered,
+                 frameTime(1, options.fps), frameTime(plan.rendered, options.fps), options.fps, plan.written,
+                 options.bench ? "time" : "write");
+    const bool withSound = !options.video.empty() && !options.bench && soundtrackForVideo();
+
     platform::setWindowHidden(true);
     if (!createWindow("demo-capture", options.width, options.height, 32, false)) return 1;
 
     const bool writing = !options.bench;
-    VideoPipe video;
-    std::FILE* times = nullptr;
-    if (!options.outDir.empty() && writing) {
-        times = std::fopen((options.outDir + "/frames.txt").c_str(), "w");
-        if (!times) {
-            std::fprintf(stderr, "demo-capture: cannot write %s/frames.txt\n", options.outDir.c_str());
-            destroyWindow();
-            return 1;
-        }
+    FrameFiles files(options.outDir, options.width, options.height);
+    const bool filesWanted = writing && !options.outDir.empty();
+    if (filesWanted && !files.start()) {
+        destroyWindow();
+        return 1;
     }
-
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(options.width) * options.height * 3);
-    std::vector<FrameTime> benchFrames;
+    VideoPipe video;
     bool videoStarted = false;
+    std::vector<unsigned char> videoPixels;
+    std::vector<FrameTime> benchFrames;
     long written = 0;
+    long last = 0;
     int status = 0;
 
-    for (long n = 1;; ++n) {
-        captureTime = static_cast<double>(n) / options.fps;
-        if (captureTime > options.to + 1e-9) break;
-        platform::Message message;
-        while (platform::peekMessage(&message)) {
-        }
+    for (long n = 1; n <= plan.rendered; ++n) {
+        if (quitRequested() && stopSignal == 0) stopSignal = SIGTERM;
+        if (stopSignal != 0) break;
+        captureTime = frameTime(n, options.fps);
         const double started = options.bench ? platform::readClock() : 0.0;
         const bool goesOn = frameStep();
-        const bool inRange = captureTime >= options.from - 1e-9;
-        if (options.bench && inRange) {
-            glFinish();
-            FrameTime frame;
-            frame.seconds = platform::readClock() - started;
-            frame.sceneCount = timeline.activeCount;
-            std::copy(timeline.activeScenes, timeline.activeScenes + kSceneCount, frame.scenes);
-            if (sceneSelector >= 0) {
-                frame.sceneCount = 1;
-                frame.scenes[0] = sceneSelector;
-            }
-            benchFrames.push_back(frame);
-        }
-        if (writing && inRange && n % options.every == 0) {
-            platform::readShowFramebuffer(pixels.data());
-            if (!options.outDir.empty()) {
-                char name[32];
-                std::snprintf(name, sizeof name, "frame-%06ld.png", n);
-                if (!writePng(options.outDir + "/" + name, options.width, options.height, pixels)) {
-                    std::fprintf(stderr, "\ndemo-capture: cannot write %s/%s\n", options.outDir.c_str(), name);
-                    status = 1;
+        last = n;
+        const bool wanted = writesFrame(n, captureTime, options);
+        if (options.bench && wanted) benchFrames.push_back(timedFrame(started));
+        if (writing && wanted) {
+            if (filesWanted) {
+                unsigned char* pixels = files.nextBuffer();
+                if (!pixels) {
+                    status = 1;  // said by finish()
                     break;
                 }
-                std::fprintf(times, "%s %.6f\n", name, captureTime);
+                platform::readShowFramebuffer(pixels);
+                files.submit(n, captureTime);
             }
             if (!options.video.empty()) {
                 if (!videoStarted) {
                     videoStarted = true;
-                    if (!startVideo(options, captureTime, &video)) {
+                    videoPixels.resize(static_cast<std::size_t>(options.width) * options.height * 3);
+                    if (!startVideo(options, captureTime, withSound, &video)) {
                         std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s\n", options.video.c_str());
                         status = 1;
                         break;
                     }
                 }
-                if (std::fwrite(pixels.data(), 1, pixels.size(), video.input) != pixels.size()) {
+                platform::readShowFramebuffer(videoPixels.data());
+                if (std::fwrite(videoPixels.data(), 1, videoPixels.size(), video.input) != videoPixels.size()) {
                     std::fprintf(stderr, "\ndemo-capture: ffmpeg stopped taking frames\n");
                     status = 1;
                     break;
                 }
             }
             ++written;
-            std::fprintf(stderr, "\rdemo-capture: frame %ld at %.3f s, %ld written", n, captureTime, written);
+            std::fprintf(stderr, "\rdemo-capture: frame %ld at %.3f s, %ld of %ld written", n, captureTime, written,
+                         plan.written);
         }
         if (!goesOn) break;
     }
     if (written > 0) std::fputc('\n', stderr);
-    if (times) std::fclose(times);
+    if (filesWanted && !files.finish()) status = 1;
     if (videoStarted && !finishVideo(&video) && status == 0) {
         std::fprintf(stderr, "demo-capture: ffmpeg failed to make %s\n", options.video.c_str());
         status = 1;
     }
     if (options.bench) reportBench(benchFrames);
     destroyWindow();
+    if (stopSignal != 0) {
+        std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", strsignal(stopSignal), last,
+                     plan.rendered);
+        return 128 + stopSignal;
+    }
     if (status == 0 && hygieneViolations > 0) {
         std::fprintf(stderr, "demo-capture: %d scene hygiene violation(s), see above\n", hygieneViolations);
         status = 3;

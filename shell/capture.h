@@ -4,6 +4,15 @@
 // Frame n is at n / fps seconds and the music position is derived from that clock,
 // so every frame is reproducible: a range rendered from --from is the same as the
 // same frames of a run from 0 (frames before --from are rendered, not written).
+//
+// It behaves as a command-line tool: --help prints the options and does nothing
+// else; a bad command line is named and ends with status 2 before anything is
+// rendered, and so does a range that would write no frame; the count of frames to
+// render and write is printed before rendering starts. Ctrl-C and SIGTERM stop the
+// run after the current frame, with the video finished or frames.txt closed, and
+// status 128 + the signal's number. A write that fails (a full disk) ends the run
+// with status 1; the PNG it was writing is removed. PNG frames are compressed on a
+// worker thread while the next frames render.
 #pragma once
 
 #include <string>
@@ -21,9 +30,20 @@ struct CaptureOptions {
     std::string video;
 };
 
-// Fills `options` from the command line. Returns 0 when the run can go ahead, or
-// the exit status to end with (2 after saying which option was wrong; 0 after --help).
+// What parseCaptureOptions returns when the run can go ahead.
+constexpr int kCaptureGoesAhead = -1;
+
+// Fills `options` from the command line. Returns kCaptureGoesAhead, or the exit
+// status to end with: 0 after --help, 2 after saying what was wrong.
 int parseCaptureOptions(int argc, char** argv, CaptureOptions* options);
+
+// How many frames a run renders (from frame 1) and writes (or times, with --bench);
+// known before it starts.
+struct CapturePlan {
+    long rendered;
+    long written;
+};
+CapturePlan planCapture(const CaptureOptions& options);
 
 // Renders the range and returns the exit status.
 int runCapture(const CaptureOptions& options);

@@ -22,12 +22,19 @@ void startMusic() {
         std::exit(1);
     }
     if (sceneSelector == -1 && musicEnabled) {
-        // A missing soundtrack is not an error: the show then runs on demo time.
+        // A soundtrack that cannot be played is not an error: the show then runs
+        // on demo time, in silence, and says so.
         FSOUND_SAMPLE* soundtrack = FSOUND_Sample_Load(FSOUND_FREE, kSoundtrackFile, FSOUND_NORMAL, 0);
+        if (!soundtrack) {
+            std::fprintf(stderr, "demo: soundtrack %s: %s, the show plays in silence\n", kSoundtrackFile,
+                         platform::soundLoadFailure());
+        }
         FSOUND_Sample_SetMode(soundtrack, FSOUND_LOOP_OFF);
         FSOUND_PlaySound(FSOUND_FREE, soundtrack);
     }
 }
+
+void stopMusic() { platform::closeSound(); }
 
 namespace {
 
@@ -35,11 +42,11 @@ namespace {
 // presented until the main loop runs.
 void showLoadingScreen() {
     assetBank->textureBase = 0;
-    Scene* screen = new LoadingScreen();
-    screen->load(assetBank);
-    screen->afterLoad();
+    LoadingScreen screen;  // its texture stays in the bank; the object is done after one frame
+    screen.load(assetBank);
+    screen.afterLoad();
     double step = 0.0;
-    screen->render(&step, offscreenTarget, assetBank, &frameInfo);
+    screen.render(&step, offscreenTarget, assetBank, &frameInfo);
     platform::presentFrame();
 }
 

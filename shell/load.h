@@ -8,5 +8,10 @@ void loadDemo();
 
 // Initialises the sound module and, when the whole show runs with music, starts
 // the soundtrack. Ends the process (status 1, one line on stderr) only when no
-// sound output at all can be had.
+// sound output at all can be had. A soundtrack that cannot be played is named on
+// stderr, and the show runs on without it.
 void startMusic();
+
+// Stops the sound output and closes it; the shell calls it on its way out, before
+// it tears anything down.
+void stopMusic();

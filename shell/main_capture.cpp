@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     CaptureOptions options;
     const int status = parseCaptureOptions(argc, argv, &options);
-    if (status != 0 || argc < 2) return status;
+    if (status != kCaptureGoesAhead) return status;
     return runCapture(options);
 }

@@ -29,6 +29,10 @@ bool keys[256] = {};
 
 namespace {
 
+// A press the loop has not seen yet, and a release held back until it has.
+bool pressUnseen[256] = {};
+bool releaseHeld[256] = {};
+
 constexpr const char* kQuestionCaption = "Kestro GL";
 constexpr const char* kErrorCaption = "ERROR";
 constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
@@ -195,12 +199,19 @@ std::intptr_t windowProc(const platform::Message& message) {
         case platform::MessageType::Close:
             platform::postQuitMessage(0);
             return 0;
-        case platform::MessageType::KeyDown:
-            keys[message.wParam & 0xFF] = true;
+        case platform::MessageType::KeyDown: {
+            const std::uintptr_t key = message.wParam & 0xFF;
+            keys[key] = true;
+            pressUnseen[key] = true;
+            releaseHeld[key] = false;
             return 0;
-        case platform::MessageType::KeyUp:
-            keys[message.wParam & 0xFF] = false;
+        }
+        case platform::MessageType::KeyUp: {
+            const std::uintptr_t key = message.wParam & 0xFF;
+            if (pressUnseen[key]) releaseHeld[key] = true;
+            else keys[key] = false;
             return 0;
+        }
         case platform::MessageType::Size:
             resizeViewport(static_cast<int>(message.lParam & 0xFFFF), static_cast<int>((message.lParam >> 16) & 0xFFFF));
             return 0;
@@ -208,6 +219,14 @@ std::intptr_t windowProc(const platform::Message& message) {
             return 0;
     }
     return 0;
+}
+
+void keysSeen() {
+    for (int key = 0; key < 256; ++key) {
+        pressUnseen[key] = false;
+        if (releaseHeld[key]) keys[key] = false;
+        releaseHeld[key] = false;
+    }
 }
 
 // ---- main loop ---------------------------------------------------------------------------
@@ -236,8 +255,11 @@ int runShow() {
         } else {
             platform::presentFrame();
         }
+        keysSeen();
     }
 
+    // Every way out of the loop comes here: the music stops before anything goes.
+    stopMusic();
     destroyWindow();
     return exitCode;
 }

@@ -14,6 +14,9 @@ extern bool active;
 extern bool fullscreen;
 extern bool musicEnabled;
 extern bool highResolution;
+// keys[k] is true while key k is down, and a press stays visible until the main
+// loop has looked at the keys once (keysSeen): at a few frames a second a quick
+// tap's press and release arrive between two frames, and would otherwise be lost.
 extern bool keys[256];
 
 constexpr int kEscapeKey = 27;
@@ -23,6 +26,8 @@ void destroyWindow();
 void resizeViewport(int width, int height);
 bool initGraphics();
 std::intptr_t windowProc(const platform::Message& message);
+// The loop has tested the keys for this frame: releases held back since then apply.
+void keysSeen();
 
 // The start-up dialog; true when Run was chosen (Quit ends the process with
 // status 0). False when the dialog cannot be shown, after saying so on stderr.

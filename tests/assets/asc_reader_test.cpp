@@ -2,6 +2,7 @@
 // objects, and the ways a file ends badly.
 
 #include "assets/asc_reader.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +207,19 @@ TEST(AscReader, BadEndingsReturnMinusOneKeepingEarlierObjects) {
     }
 }
 
-TEST(AscReader, UnopenableFileIsMinusOne) {
+TEST(AscReader, UnopenableFileIsMinusOneSilently) {
+    testing::internal::CaptureStderr();
     EXPECT_EQ(drawAscFile(1.0, "/nonexistent/meshes/none.asc"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(AscReader, WhatIsNotARegularFileIsMinusOneAtOnceWithALine) {
+    for (const std::string& path : notRegularFiles()) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(drawAscFile(1.0, path.c_str()), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: mesh " + path + ": not a regular file\n");
+    }
 }
 
 }  // namespace

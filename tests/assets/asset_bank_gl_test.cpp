@@ -252,6 +252,17 @@ TEST(TextureFailure, MissingFileEndsWithStatusOneNamingIt) {
                 "^demo: texture textures/no_such_picture.jpg: cannot open\n$");
 }
 
+TEST(TextureFailure, WhatIsNotARegularFileEndsTheProgramWithoutWaiting) {
+    const std::string colourPath = writeJpeg("c8.jpg", markedPicture(8, 8), 8, 8);
+    for (const std::string& path : notRegularFiles()) {
+        SCOPED_TRACE(path);
+        EXPECT_EXIT(bank.loadTexture(path.c_str(), 100), ::testing::ExitedWithCode(1),
+                    "^demo: texture " + path + ": not a regular file\n$");
+        EXPECT_EXIT(bank.loadTextureWithAlpha(colourPath.c_str(), path.c_str(), 100), ::testing::ExitedWithCode(1),
+                    "^demo: texture " + path + ": not a regular file\n$");
+    }
+}
+
 TEST(TextureFailure, IdOutsideTheTableEndsTheProgramInsteadOfWritingPastIt) {
     bank.textureBase = 20000;
     EXPECT_EXIT(bank.loadTexture("textures/any.jpg", 80000), ::testing::ExitedWithCode(1),

@@ -3,6 +3,7 @@
 
 #include "assets/asset_bank.h"
 #include "assets/mesh_3dc.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,22 @@ TEST(LoadMesh, MalformedFileLeavesTheSlotAndSaysWhichFile) {
     EXPECT_NE(said.find(bad), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     std::remove(bad.c_str());
+}
+
+// A folder once made the reader take LONG_MAX for the size and overflow it.
+TEST(LoadMesh, WhatIsNotARegularFileLeavesTheSlotAndSaysWhichFile) {
+    const std::string good = tempPath("kept.3dc");
+    write(good, meshFile(3, 1, {0, 1, 2}));
+    bank.loadMesh(11, good.c_str());
+    const Mesh before = bank.meshes[11];
+    for (const std::string& path : notRegularFiles()) {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        bank.loadMesh(11, path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: mesh " + path + ": not a regular file\n");
+        EXPECT_EQ(std::memcmp(&bank.meshes[11], &before, sizeof before), 0);
+    }
+    std::remove(good.c_str());
 }
 
 TEST(LoadMesh, LoadingASlotAgainGivesItNewArrays) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
@@ -24,5 +26,19 @@ public:
         if (scratchFolder() != "/tmp") std::filesystem::remove_all(scratchFolder(), ignored);
     }
 };
+
+// Things a data file's name can stand for that are not files a reader can read to
+// an end: a folder, a FIFO with no writer (opening it would wait for ever) and a
+// device that never ends. Made once in the scratch folder.
+inline const std::vector<std::string>& notRegularFiles() {
+    static const std::vector<std::string> paths = [] {
+        const std::string folder = scratchFolder() + "/a-folder.dat";
+        const std::string fifo = scratchFolder() + "/a-fifo.dat";
+        mkdir(folder.c_str(), 0700);
+        mkfifo(fifo.c_str(), 0600);
+        return std::vector<std::string>{folder, fifo, "/dev/zero"};
+    }();
+    return paths;
+}
 
 inline const auto* const scratchFolderCleanup = ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# demo-capture from the command line: bad options are named and end with 2, an
-# unwritable folder is reported before rendering, two runs give the same bytes,
-# a range started late equals the same frames of a run from the start, and the
-# side file gives each written frame's demo time.
+# demo-capture from the command line: --help does nothing else, bad options and
+# ranges without a frame are named and end with 2 before anything renders, an
+# unwritable folder is reported before rendering, two runs give the same bytes, a
+# range started late equals the same frames of a run from the start, the side file
+# gives each written frame's demo time, Ctrl-C and SIGTERM stop a run cleanly, and
+# a write that fails (a full disk) ends it with status 1 and no partial frame.
 set -u
 capture=$1
 data=$(cd "$(dirname "$capture")" && pwd)/data
@@ -31,8 +33,67 @@ done <<'CASES'
 --every 0
 --fps
 CASES
-out=$(run --bogus 1 2>&1); [ $? = 2 ] || fail "unknown option accepted"
 out=$(run --fps 10 2>&1); [ $? = 2 ] || fail "no output chosen but accepted"
+
+# ---- --help and -h: the options on stdout, one line each, status 0, nothing else done
+options=10
+while read -r line; do
+  # shellcheck disable=SC2086
+  out=$(run $line 2>"$work/help.err"); code=$?
+  [ "$code" = 0 ] || fail "'$line': exit status $code, not 0"
+  [ "$(grep -c '^  -' <<<"$out")" = "$options" ] || fail "'$line': not one line per option: $out"
+  [ -s "$work/help.err" ] && fail "'$line': wrote to stderr: $(cat "$work/help.err")"
+  [ -e "$work/helped" ] && fail "'$line': made the output folder"
+done <<CASES
+--help
+-h
+--to 1 --out $work/helped --help
+--bogus -h
+--out $work/helped --fps 0 -h
+CASES
+
+# ---- unknown options and stray words: named, with the usage, status 2
+while IFS='|' read -r word line; do
+  # shellcheck disable=SC2086
+  out=$(run $line 2>&1 >/dev/null); code=$?
+  [ "$code" = 2 ] || fail "'$line': exit status $code, not 2"
+  grep -q "unknown option '$word'" <<<"$out" || fail "'$line': does not name '$word': $out"
+  grep -q "^usage:" <<<"$out" || fail "'$line': no usage: $out"
+done <<'CASES'
+--bogus|--bogus
+--bogus|--bogus 1
+stray|stray
+stray|--to 1 --bench stray
+CASES
+
+# ---- an option where a value should be: not taken as the value
+out=$(cd "$work" && "$capture" --out --bench 2>&1); code=$?
+[ "$code" = 2 ] || fail "--out --bench: exit status $code, not 2"
+grep -q -- "--out needs a value" <<<"$out" || fail "--out --bench: $out"
+[ -e "$work/--bench" ] && fail "--out --bench made a folder named --bench"
+
+# ---- ranges that hold no frame to write: said before rendering, status 2, no folder
+while read -r line; do
+  # shellcheck disable=SC2086
+  out=$(run $line --out "$work/empty" 2>&1); code=$?
+  [ "$code" = 2 ] || fail "'$line': exit status $code, not 2"
+  grep -q "no frame to write" <<<"$out" || fail "'$line': not said: $out"
+  grep -q "frames to render" <<<"$out" && fail "'$line': went on to render"
+  [ -e "$work/empty" ] && fail "'$line': made the folder"
+done <<'CASES'
+--to 0
+--to 1 --fps 10 --every 11
+--from 400
+CASES
+out=$(run --from 400 --bench 2>&1); [ $? = 2 ] && grep -q "no frame to time" <<<"$out" || fail "--bench past the end: $out"
+
+# ---- the count of frames, printed before rendering; at the show's end as it runs
+out=$(run --from 1 --to 1.5 --fps 8 --every 2 --out "$work/count" 2>&1) || fail "count run failed"
+grep -q "12 frames to render (0.125 to 1.500 s at 8 fps), 3 to write" <<<"$out" || fail "frame count: $out"
+[ "$(ls "$work/count" | grep -c '^frame-')" = 3 ] || fail "count run did not write 3 frames"
+out=$(run --scene 10 --from 313 --fps 10 --bench 2>&1) || fail "bench at the end failed"
+grep -q "3141 frames to render (0.100 to 314.100 s at 10 fps), 12 to time" <<<"$out" || fail "end count: $out"
+grep -Eq "^show +12 frames" <<<"$out" || fail "the run at the end timed other than the 12 frames it counted: $out"
 
 # ---- an unwritable folder is reported before anything renders
 mkdir -p "$work/locked" && chmod 500 "$work/locked"
@@ -82,6 +143,66 @@ if [ -f "$data/meshes/Brennic-Tidewater.ogg" ]; then
 fi
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$work/show.mp4")
 [ "$frames" = 10 ] || fail "--video: $frames frames, not 10"
+
+# ---- Ctrl-C and SIGTERM: stop after the frame, files complete, status 128 + signal
+# Waits until the run has written $2 frames (its progress line says so).
+wait_written() {
+  for _ in $(seq 1 600); do
+    grep -q "$2 of" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A job in the background of a script starts with Ctrl-C ignored; these are given
+# the default, as at a terminal.
+for signal in INT TERM; do
+  status=$([ $signal = INT ] && echo 130 || echo 143)
+  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
+  pid=$!
+  wait_written "$work/stop.err" 3 || fail "SIG$signal: no frames written"
+  kill -$signal $pid
+  wait $pid; code=$?
+  [ "$code" = $status ] || fail "SIG$signal: exit status $code, not $status"
+  grep -q "stopped" "$work/stop.err" || fail "SIG$signal: not said"
+  pngs=$(ls "$work/stop-$signal" | grep -c '^frame-.*\.png$')
+  [ "$pngs" -ge 3 ] && [ "$pngs" -lt 1000 ] || fail "SIG$signal: $pngs frames"
+  [ "$(wc -l <"$work/stop-$signal/frames.txt")" = "$pngs" ] || fail "SIG$signal: frames.txt does not list the $pngs frames"
+done
+(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
+pid=$!
+wait_written "$work/stop.err" 3 || fail "video: no frames written"
+kill -INT $pid
+wait $pid; code=$?
+[ "$code" = 130 ] || fail "video, SIGINT: exit status $code, not 130"
+frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$work/stopped.mp4")
+[ "${frames:-0}" -ge 3 ] || fail "video, SIGINT: the video was not finished ($frames frames)"
+
+# ---- writes that fail: status 1, the file named, no partial frame left, frames.txt
+# listing only what is on disk. A file-size limit makes every frame too large; a
+# frames.txt that is /dev/full stands for a full disk.
+mkdir -p "$work/toolarge"
+out=$( (ulimit -f 64; trap '' XFSZ; cd "$data" && exec "$capture" --to 0.5 --fps 4 --out "$work/toolarge") 2>&1); code=$?
+[ "$code" = 1 ] || fail "frame too large: exit status $code, not 1"
+grep -q "cannot write $work/toolarge/frame-000001.png: File too large" <<<"$out" || fail "frame too large: $out"
+[ "$(ls "$work/toolarge" | grep -c '^frame-')" = 0 ] || fail "frame too large: a partial frame was left"
+[ -s "$work/toolarge/frames.txt" ] && fail "frame too large: frames.txt lists a frame"
+mkdir -p "$work/full" && ln -s /dev/full "$work/full/frames.txt"
+out=$(run --to 0.5 --fps 4 --out "$work/full" 2>&1); code=$?
+[ "$code" = 1 ] || fail "full disk: exit status $code, not 1"
+grep -q "cannot write $work/full/frames.txt: No space left on device" <<<"$out" || fail "full disk: $out"
+[ "$(ls "$work/full" | grep -c '^frame-')" = 0 ] || fail "full disk: a frame without its line was left"
+
+# ---- --video with a soundtrack that cannot be read: said, and a video without sound
+# A copy of the data pack whose soundtrack is a FIFO (ffmpeg would wait on it for ever).
+mkdir -p "$work/fifo-pack/meshes"
+ln -s "$data/textures" "$work/fifo-pack/textures"
+for f in "$data"/meshes/*; do ln -s "$f" "$work/fifo-pack/meshes/"; done
+rm "$work/fifo-pack/meshes/Brennic-Tidewater.ogg" && mkfifo "$work/fifo-pack/meshes/Brennic-Tidewater.ogg"
+out=$(cd "$work/fifo-pack" && timeout 60 "$capture" --to 1 --fps 10 --video "$work/silent.mp4" 2>&1) || fail "video without sound failed: $out"
+grep -q "soundtrack meshes/Brennic-Tidewater.ogg: not a regular file, the video has no sound" <<<"$out" ||
+  fail "unreadable soundtrack not said: $out"
+streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$work/silent.mp4" 2>&1)
+[ "$streams" = video ] || fail "video without sound: streams are $streams"
 
 if [ "$failures" -gt 0 ]; then echo "$failures capture check(s) failed"; exit 1; fi
 echo "capture checks passed"

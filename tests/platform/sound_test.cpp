@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <string>
@@ -75,20 +78,47 @@ TEST(SoundFallback, SilentOutputStillAdvancesInRealTime) {
     playsOnceAtItsRate(file, 44100, 0.5);
 }
 
-TEST(SoundFallback, MissingFileIsNotAnErrorAndTheRateStaysPositive) {
+// Each file the soundtrack's name can stand for and cannot be played: the load
+// says why (the show prints it), returns at once (a FIFO must not block it), and
+// leaves channel 0 with a positive rate.
+TEST(SoundFallback, UnplayableFilesAreRefusedWithAReason) {
+    platform::closeSound();  // nothing playing from an earlier test
     ASSERT_TRUE(FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS));
-    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, "no/such/file.ogg", FSOUND_NORMAL, 0);
-    EXPECT_EQ(sample, nullptr);
-    EXPECT_FALSE(FSOUND_Sample_SetMode(sample, FSOUND_LOOP_OFF));
-    EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, sample), -1);
-    EXPECT_GT(FSOUND_GetFrequency(0), 0);
-}
+    const std::string folder = tempPath("unplayable");
+    ASSERT_EQ(system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "/folder.ogg'").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo.ogg").c_str(), 0600), 0);
+    std::ofstream(folder + "/empty.ogg");
+    std::ofstream(folder + "/text.ogg") << "this is not an ogg stream";
+    ASSERT_TRUE(writeTestOgg(folder + "/silence.ogg", 44100, 2, 0.0));
 
-TEST(SoundFallback, NotAnOggFileIsRejected) {
-    ASSERT_TRUE(FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS));
-    const std::string file = tempPath("not-ogg.ogg");
-    std::ofstream(file) << "this is not an ogg stream";
-    EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, file.c_str(), FSOUND_NORMAL, 0), nullptr);
+    const struct {
+        const char* name;
+        const char* failure;
+    } cases[] = {
+        {"missing.ogg", "cannot open"},
+        {"folder.ogg", "not a regular file"},
+        {"fifo.ogg", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"empty.ogg", "the file is empty"},
+        {"text.ogg", "not an Ogg Vorbis file"},
+        {"silence.ogg", "it holds no sound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name[0] == '/' ? c.name : folder + "/" + c.name;
+        FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_NORMAL, 0);
+        EXPECT_EQ(sample, nullptr);
+        ASSERT_NE(platform::soundLoadFailure(), nullptr);
+        EXPECT_STREQ(platform::soundLoadFailure(), c.failure);
+        EXPECT_FALSE(FSOUND_Sample_SetMode(sample, FSOUND_LOOP_OFF));
+        EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, sample), -1);
+        EXPECT_EQ(FSOUND_GetCurrentPosition(0), 0u);
+        EXPECT_GT(FSOUND_GetFrequency(0), 0);
+    }
+    const std::string good = folder + "/good.ogg";
+    ASSERT_TRUE(writeTestOgg(good, 44100, 2, 0.1));
+    EXPECT_NE(FSOUND_Sample_Load(FSOUND_FREE, good.c_str(), FSOUND_NORMAL, 0), nullptr);
+    EXPECT_EQ(platform::soundLoadFailure(), nullptr) << "a load that works leaves no reason behind";
 }
 
 }  // namespace

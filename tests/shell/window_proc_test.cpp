@@ -18,14 +18,45 @@ TEST(WindowProc, MinimiseStopsFramesAndRestoreResumesThem) {
     EXPECT_TRUE(active);
 }
 
-TEST(WindowProc, KeysFollowDownAndUp) {
+// Messages and frames in the order they reach the loop: D key down, U key up,
+// F the loop tests the keys (keysSeen). A press stays visible until a frame has
+// seen it, however soon its release follows.
+TEST(WindowProc, KeysHoldATapUntilAFrameHasSeenIt) {
+    const struct {
+        const char* events;
+        bool down;
+    } cases[] = {
+        {"D", true},     {"DU", true},    {"DUF", false}, {"DF", true},   {"DFU", false},
+        {"DUD", true},   {"DUDUF", false}, {"DFUD", true}, {"DUFD", true}, {"DUFF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        for (const char* e = c.events; *e; ++e) {
+            if (*e == 'D') windowProc(Message{MessageType::KeyDown, kEscapeKey, 0});
+            if (*e == 'U') windowProc(Message{MessageType::KeyUp, kEscapeKey, 0});
+            if (*e == 'F') keysSeen();
+        }
+        EXPECT_EQ(keys[kEscapeKey], c.down);
+        windowProc(Message{MessageType::KeyUp, kEscapeKey, 0});
+        keysSeen();
+        ASSERT_FALSE(keys[kEscapeKey]);
+    }
+}
+
+TEST(WindowProc, EachKeyKeepsItsOwnState) {
     windowProc(Message{MessageType::KeyDown, kEscapeKey, 0});
-    EXPECT_TRUE(keys[kEscapeKey]);
     windowProc(Message{MessageType::KeyDown, 'A', 0});
+    keysSeen();
     windowProc(Message{MessageType::KeyUp, kEscapeKey, 0});
     EXPECT_FALSE(keys[kEscapeKey]);
     EXPECT_TRUE(keys['A']);
+    windowProc(Message{MessageType::KeyDown, 'B', 0});
+    windowProc(Message{MessageType::KeyUp, 'B', 0});
     windowProc(Message{MessageType::KeyUp, 'A', 0});
+    EXPECT_FALSE(keys['A']) << "A's press was seen; its release applies at once";
+    EXPECT_TRUE(keys['B']) << "B's tap waits for a frame";
+    keysSeen();
+    EXPECT_FALSE(keys['B']);
 }
 
 TEST(WindowProc, CloseBoxPostsQuitWithCodeZero) {

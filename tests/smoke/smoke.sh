@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The two deliverables on an X display, driven the way a person would: the title
 # turns into the statistics line, Escape and the close box end the show, the
-# dialog's Run and Quit work, and failures say so with a non-zero status.
+# dialog's Run and Quit work, and failures say so with a non-zero status. Start and
+# stop cycles play the soundtrack through SDL's disk driver, so the sound's
+# callback runs as on a machine with a sound card; a soundtrack that cannot be
+# played is named and the show goes on.
 set -u
 fixed=$1
 demo=$2
@@ -50,6 +53,26 @@ wait_exit() {
 # Ends a process that outlived its test.
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
+# Starts the show (the command after the first three words) with its stderr in $3,
+# waits for its window and ends it with $1: Escape, close (the close box) or a
+# signal's name. It must end with status 0; $2 names the case in a failure.
+play_and_end() {
+  local way=$1 label=$2 err=$3 pid line
+  shift 3
+  "$@" 2>"$err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 60); then
+    case $way in
+      Escape | close) until_exit "$pid" "${line%% *}" 20 "$way" ;;
+      *) kill -"$way" "$pid"; wait_exit "$pid" 20 ;;
+    esac
+    [ "$status" = 0 ] || { fail "$label: exit status $status: $(cat "$err")"; stop "$pid"; }
+  else
+    fail "$label: no window: $(cat "$err")"
+    stop "$pid"
+  fi
+}
+
 stats='^X: .{17}Y: .{17}Time:.{15}Fps:.{16}Aux:'
 
 # ---- demo-fixed: statistics title, 800x600, Escape ends it with status 0
@@ -73,15 +96,7 @@ fi
 grep -q "Use Windowed Mode Instead?" "$work/fixed.err" || fail "the fullscreen question was not reported on stderr"
 
 # ---- demo-fixed: the close box ends it with status 0
-"$fixed" 2>"$work/fixed2.err" &
-pid=$!
-if line=$("$xdriver" find "Time:" 60); then
-  until_exit "$pid" "${line%% *}" 20 close
-  [ "$status" = 0 ] || { fail "close box: exit status $status"; stop "$pid"; }
-else
-  fail "demo-fixed (second run): no window: $(cat "$work/fixed2.err")"
-  stop "$pid"
-fi
+play_and_end close "close box" "$work/fixed2.err" "$fixed"
 
 # ---- demo: Run with the dialog's defaults opens 640x480
 "$demo" 2>"$work/demo.err" &
@@ -133,6 +148,37 @@ wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" != 0 ] && [ "$status" != 124 ] || fail "missing data: exit status $status"
 grep -q "textures/loading.jpg" "$work/nodata.err" || fail "missing data: the file is not named: $(cat "$work/nodata.err")"
+
+# ---- start and stop with the sound playing: every way out ends with status 0
+# (started with Ctrl-C at its default, as at a terminal, not ignored as in a
+# script's background job)
+export SDL_DISKAUDIOFILE=/dev/null
+for way in Escape TERM close INT Escape TERM; do
+  play_and_end "$way" "sound playing, $way" "$work/cycle.err" env --default-signal=INT SDL_AUDIODRIVER=disk "$fixed"
+done
+
+# ---- a soundtrack that cannot be played: one line naming it, and the show plays
+# A copy of the data pack with the soundtrack replaced.
+mkdir -p "$work/pack/meshes"
+ln -s "$data/textures" "$work/pack/textures"
+for f in "$data"/meshes/*; do ln -s "$f" "$work/pack/meshes/"; done
+soundtrack=meshes/Brennic-Tidewater.ogg
+while read -r kind why; do
+  rm -f "$work/pack/$soundtrack"
+  case $kind in
+    fifo) mkfifo "$work/pack/$soundtrack" ;;
+    empty) : >"$work/pack/$soundtrack" ;;
+    text) echo "not a sound" >"$work/pack/$soundtrack" ;;
+  esac
+  play_and_end Escape "$kind soundtrack" "$work/sound.err" env -C "$work/pack" SDL_AUDIODRIVER=disk "$fixed"
+  grep -q "^demo: soundtrack $soundtrack: $why, the show plays in silence$" "$work/sound.err" ||
+    fail "$kind soundtrack: not said: $(cat "$work/sound.err")"
+done <<'CASES'
+missing cannot open
+fifo not a regular file
+empty the file is empty
+text not an Ogg Vorbis file
+CASES
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures smoke check(s) failed"

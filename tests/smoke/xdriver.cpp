@@ -2,7 +2,8 @@
 //
 //   xdriver find TEXT SECONDS     waits for a top-level window whose title holds TEXT;
 //                                 prints "ID WIDTHxHEIGHT TITLE" (exit 1 on time-out)
-//   xdriver key ID KEYSYM         focuses the window and presses and releases the key
+//   xdriver key ID KEYSYM         focuses the window and taps the key: press and release
+//                                 at once, so both reach the show between two frames
 //   xdriver close ID              sends the close-box request (WM_DELETE_WINDOW)
 //   xdriver gone ID SECONDS       waits until the window no longer exists
 //   xdriver shot ID FILE.png      writes what the window shows as a PNG picture
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
         XSync(display, False);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, 20);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
         XSync(display, False);
         return 0;
     }
