@@ -94,12 +94,7 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
     glPushMatrix();
     gluLookAt(0.0, 1.82, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     glDisable(GL_BLEND);
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kEnvironmentTexture));
+    sphereMapOn(bank->textureName(kEnvironmentTexture));
     glColor3d(0.25, 0.25, 0.25);
     glDisable(GL_LIGHTING);
     fogOn(std::fmax(0.4 - 0.1 * t, 0.0) + 0.33);
@@ -120,8 +115,7 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
     glPopMatrix();
     glRotated(8.0 * t + 160.0, 0.0, 0.0, 1.0);
     glScaled(1.6, 1.6, 1.6);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
+    sphereMapOff();
     glEnable(GL_TEXTURE_2D);
 
     // Bubbles: spawned, then each slot aged, moved and drawn.

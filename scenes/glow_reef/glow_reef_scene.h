@@ -200,10 +200,13 @@ private:
     void drawBubble(int n, double step);
     void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
     void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
-    // Shared by these segments: a screen quad of half-extent a centred on p, and the black
-    // squared-exponential fog (start 0, end 24) switched on.
+    // Shared by these segments (reef_pieces.cpp): a screen quad of half-extent a centred on
+    // p, the black squared-exponential fog (start 0, end 24) switched on, and sphere-mapped
+    // texturing switched on with a texture and off.
     static void screenQuadAt(const Vec3& p, double a);
     static void fogOn(double density);
+    static void sphereMapOn(unsigned int texture);
+    static void sphereMapOff();
 
     double frameStep = 0.0;
     double sceneTime = 0.0;  // T of this frame

@@ -39,20 +39,6 @@ void stripQuad(int frame) {
     glEnd();
 }
 
-void sphereMapOn(unsigned int texture) {
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void sphereMapOff() {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-}
-
 }  // namespace
 
 void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double /*step*/) {

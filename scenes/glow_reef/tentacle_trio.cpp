@@ -2,12 +2,11 @@
 // groups of seven waving tentacles sweep past a camera that sinks and circles, in black
 // fog. A tentacle is a tube of ten pieces that narrows towards its tip, glowing beads
 // along its first third, ten random sparks and a large head sprite that flickers.
-// Sections: shared pieces | trio | tentacle
+// Sections: trio | tentacle
 #include "scenes/glow_reef/glow_reef_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
-#include "toolkit/draw.h"
 
 #include <cmath>
 
@@ -20,27 +19,6 @@ constexpr int kTubeSides = 5;  // six steps round, the last closing on the first
 constexpr int kBeads = 10;
 
 }  // namespace
-
-// --- shared pieces -------------------------------------------------------------------------
-
-void GlowReefScene::screenQuadAt(const Vec3& p, double a) {
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    drawFacingQuadScaled(a, a);
-    glPopMatrix();
-}
-
-// Both the tentacle trio and the tendril fish switch it on and leave it on; the bubble
-// fountain thins it out over its first seconds.
-void GlowReefScene::fogOn(double density) {
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 24.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
-    glEnable(GL_FOG);
-}
 
 // --- trio ----------------------------------------------------------------------------------
 
