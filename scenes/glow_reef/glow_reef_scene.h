@@ -13,8 +13,11 @@
 // strips). Meshes: 2 "geo5.3dc", 4 "face_child2.3dc", 5 "round4.3dc", 6 "torus4.3dc",
 // 7 "torus5.3dc". Display lists 1001 ("extrat1.asc", scale 2) and 1003 ("empty.asc").
 // Random draws: load 27360 (tendril 940, flake 4300, tile 18000, ring 4120 paths, in
-// that order). A frame: 3 per film grain, 2 per overlay quad row (510), 4 per bubble
-// spawned and 2 per tentacle (a spark and the head's flicker).
+// that order). A frame: 3 per film grain (the window's; the glow pass's at T 57-61 and
+// 67-71), 2 per overlay quad row (3 layers of 255: 1530), 11 per tentacle in the window
+// pass at T 39-54 (ten sparks, then the head's flicker: 231), and 4 per bubble spawned
+// at T 69-97, in both passes (about 7 a pass for a 0.1 s step; only as slots expire once
+// the 250 are full).
 // Leaves behind (window): blending (source alpha, one minus source alpha), 2D texturing
 // and depth test as the last segment and the veil left them, fog on after the tentacle
 // trio or the tendril fish, the projection at 45 degrees (aspect 4/3).
@@ -26,10 +29,19 @@
 // - "drawBubble for every slot" is the 250 usable slots, not the pool's 251 elements.
 // - The look-at with up (0, 0, 0) is only its translation, written as that translation
 //   (a zero up vector gives NaN in some builds).
-// - Kept literal: bubbles age and spawn in both passes (2 s of scene time, the pool
-//   saturating from about T = 71); the beam eye is in the rotated frame; the star
-//   creature's second vertex uses r cos(theta) + 0.15; the tile scale goes negative late;
-//   negative colours clamp to 0.
+// - Kept literal: bubbles age and spawn in both passes, so their lifetime of 4.0 is 2 s
+//   of scene time (the pool saturating from about T = 71); the beam eye is in the rotated
+//   frame (beams thin out near T 82.75); the star creature's second vertex uses
+//   r cos(theta) + 0.15; the tile scale goes negative late; negative colours clamp to 0.
+// - A blend function named without "on" switches blending on where the layer glows or
+//   darkens and blending may be off: the sprite floor's floor (its tiles darken it; the
+//   glow pass starts from what the offscreen context was left with), the torus halo (the
+//   chrome pair has just switched blending off) and the fish (additive sprites; the
+//   segments before them leave blending on, so this changes nothing on screen). Elsewhere
+//   it only sets the function: the star creatures set their own, and the tentacle beads
+//   follow the tube's "blending on".
+// - The fountain's face in the window pass: the scale 0.985 waits for g > 0.001, the draw
+//   does not (at g = 0 it is black on black).
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.
@@ -60,6 +72,11 @@ public:
     static constexpr int kBubbleCount = 250;
     static constexpr int kLoadDraws = 940 + 4300 + 18000 + 4120;
     static constexpr int kOverlayRows = 255;
+    static constexpr int kTentacleGroups = 3;
+    static constexpr int kTentacleArms = 7;     // per group
+    static constexpr int kTentacleKeys = 30;
+    static constexpr int kTentacleSparks = 10;
+    static constexpr int kFishSpine = 9;
 
     struct Ring {
         Vec3 centre;
@@ -107,12 +124,46 @@ public:
     void flakeAt(int n, double tau, Vec3* position, Vec3* turn);
     // Fills creaturePath with arm j of layer phase d of the star creature.
     void buildCreatureArm(double d, int j);
-    // the sprite floor's, tentacles' and bubbles' arithmetic
-    Vec3 tilePosition(int n, double t);            // sprite floor: path n's drifting tile
-    void buildTentacle(double t, int group, int arm);  // fills segmentPath
+    // --- the sprite floor, tentacle trio, bubble fountain and tendril fish (reef_segments_frame.cpp) ---
+    // The position track of a path at u.
+    static Vec3 positionAt(const SplinePath& path, double u);
+    // Sprite floor: tile path n's drifting tile at local time t, its z wrapped (v = 0.1t + z,
+    // z = 2 (v - trunc v) - 1: [-1, 1) for v >= 0).
+    Vec3 tilePosition(int n, double t);
+    // The turning grid's tile (a, b): its grey level v, and its frame in the 8-frame strip.
+    static double tileGridLevel(int a, int b, double t);
+    static int tileGridFrame(int a, int b, double t, int pass);
+    // Tentacle trio: fills segmentPath with arm `arm` of group `group`.
+    void buildTentacle(double t, int group, int arm);
+    // The tube's cross-section at u of segmentPath: its centre P and the axes N = d x y and
+    // B = N x d, d the unit tangent (N is not unit: the tube narrows where d nears y).
+    void tentacleSection(double u, Vec3* P, Vec3* N, Vec3* B) const;
+    // A tentacle's draws: the path parameters of its ten sparks, then whether its head
+    // flickers to the brighter blue (11 draws, in that order).
+    static bool tentacleSparks(double sparkParams[kTentacleSparks]);
+    // Bubble fountain: the timer's emissions for one pass's step, one spawn per tick.
+    void emitBubbles(double step);
     bool spawnBubble(int n);
     // Ages bubble n by step, moves and bends it; its brightness, or -1 when it is not alive.
     double advanceBubble(int n, double step);
+    struct FountainLevels {
+        double e, fadeA, fadeB;  // e = max(t - 10, 0): the creature fades with A, the streaks with B
+        double k;                // the dark disc's offset, sliding to 0 (eclipse at t = 22.5)
+        double q, s;             // the starburst's and the corona's levels
+    };
+    static FountainLevels fountainLevels(double t);
+    // Tendril fish: the body from its two points A, B on the tendril and its phase phi.
+    struct FishShape {
+        double w;                 // the fins' beat
+        Vec3 d, side, up;         // heading and the axes across it
+        Vec3 fin1, fin2;          // the fins' directions
+        Vec3 spine[kFishSpine];
+        Vec3 head;                // head and body sprites
+        Vec3 flanks[2];           // the side sprites
+        Vec3 fins[2][4];          // the fins' corners
+    };
+    static void shapeFish(double phi, const Vec3& A, const Vec3& B, FishShape* fish);
+    static void fishBodyColour(int s, double rgb[3]);
 
     // --- state ---
     Envelope startEnvelope;
@@ -148,12 +199,20 @@ private:
     void drawFlakes(double tau);
     // The sprite floor, tentacle trio, bubble fountain and tendril fish (their own files)
     void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
+    void drawTorusCluster(double t, AssetBank* bank, bool glow);  // the sprite floor's last step
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
     void drawTentacle(AssetBank* bank);
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
     void drawBubble(int n, double step);
     void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
     void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
+    // Shared by these segments (reef_pieces.cpp): a screen quad of half-extent a centred on
+    // p, the black squared-exponential fog (start 0, end 24) switched on, and sphere-mapped
+    // texturing switched on with a texture and off.
+    static void screenQuadAt(const Vec3& p, double a);
+    static void fogOn(double density);
+    static void sphereMapOn(unsigned int texture);
+    static void sphereMapOff();
 
     double frameStep = 0.0;
     double sceneTime = 0.0;  // T of this frame
