@@ -88,30 +88,30 @@ TEST(Meshes3dc, NormalsAreUnitAndAgreeWithTheFaces) {
     }
 }
 
-TEST(Meshes3dc, HeadLooksAlongPlusZWithItsCrownTowardsMinusY) {
-    // The lake scene turns the face upright by -81 degrees about x after 180
-    // about y; that holds for a face looking along +z with the crown at -y.
+TEST(Meshes3dc, HeadLooksAlongMinusYWithItsCrownTowardsPlusZ) {
+    // The glow reef's fountain looks down -y at the head and turns it about z by 180
+    // degrees at its start: a face looking along -y with the crown at +z then faces it.
     Mesh3dc m = load("face_child2.3dc");
     int nose = 0;
     for (int i = 0; i < m.vertexCount; ++i)
-        if (m.positions[i * 3 + 2] > m.positions[nose * 3 + 2]) nose = i;
-    EXPECT_LT(std::fabs(m.positions[nose * 3]), 0.03) << "the nearest point to +z is not on the middle line";
-    auto widthIn = [&](double y0, double y1) {
+        if (m.positions[i * 3 + 1] < m.positions[nose * 3 + 1]) nose = i;
+    EXPECT_LT(std::fabs(m.positions[nose * 3]), 0.03) << "the nearest point to -y is not on the middle line";
+    auto widthIn = [&](double z0, double z1) {
         double w = 0;
         for (int i = 0; i < m.vertexCount; ++i) {
-            double y = m.positions[i * 3 + 1];
-            if (y >= y0 && y <= y1) w = std::max(w, double(std::fabs(m.positions[i * 3])));
+            double z = m.positions[i * 3 + 2];
+            if (z >= z0 && z <= z1) w = std::max(w, double(std::fabs(m.positions[i * 3])));
         }
         return w;
     };
-    double minY = 0, maxY = 0;
+    double minZ = 0, maxZ = 0;
     for (int i = 0; i < m.vertexCount; ++i) {
-        minY = std::min(minY, double(m.positions[i * 3 + 1]));
-        maxY = std::max(maxY, double(m.positions[i * 3 + 1]));
+        minZ = std::min(minZ, double(m.positions[i * 3 + 2]));
+        maxZ = std::max(maxZ, double(m.positions[i * 3 + 2]));
     }
-    // Skull on the -y side is wide, the neck on the +y side narrow.
-    double span = maxY - minY;
-    EXPECT_GT(widthIn(minY + 0.3 * span, minY + 0.45 * span), 1.8 * widthIn(maxY - 0.12 * span, maxY));
+    // Skull on the +z side is wide, the neck on the -z side narrow.
+    double span = maxZ - minZ;
+    EXPECT_GT(widthIn(maxZ - 0.45 * span, maxZ - 0.3 * span), 1.8 * widthIn(minZ, minZ + 0.12 * span));
 }
 
 TEST(Meshes3dc, FlowersStandAlongZ) {

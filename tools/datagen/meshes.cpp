@@ -249,19 +249,21 @@ std::vector<uint8_t> encodeAsc(const std::vector<AscObject>& objects) {
 
 std::vector<uint8_t> buildHeadMesh() {
     // Sampled from the shared head shape along rays from its centre; normals
-    // from the shape's gradient. Scaled to a 0.36 radius, crown turned to -y.
+    // from the shape's gradient. Scaled to a 0.36 radius, crown turned to +z and
+    // face to -y: the bubble fountain's camera looks down -y and turns the head
+    // about z, so the face looks up at it; in the lake the head lies under the water.
     TriMesh m;
     addStarShape(m, 72, 52, [](V3 d) { return headRadius(d); });
     const float k = 0.36f;
     for (int i = 0; i < m.vertexCount(); ++i) {
         V3 p = position(m, uint32_t(i));
         V3 n = headNormal(p);
-        m.positions[i * 3] = -p.x * k;
-        m.positions[i * 3 + 1] = -p.y * k;
-        m.positions[i * 3 + 2] = p.z * k;
-        m.normals[i * 3] = -n.x;
-        m.normals[i * 3 + 1] = -n.y;
-        m.normals[i * 3 + 2] = n.z;
+        m.positions[i * 3] = p.x * k;
+        m.positions[i * 3 + 1] = -p.z * k;
+        m.positions[i * 3 + 2] = p.y * k;
+        m.normals[i * 3] = n.x;
+        m.normals[i * 3 + 1] = -n.z;
+        m.normals[i * 3 + 2] = n.y;
     }
     return encode3dc(m);
 }
