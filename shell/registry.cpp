@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "scenes/blob_surface/blob_surface_scene.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
+#include "scenes/contour_tunnel/contour_tunnel_scene.h"
 #include "scenes/face_glow/face_glow_scene.h"
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/glow_reef/glow_reef_scene.h"
@@ -41,7 +42,7 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {3, "blob surface", make<BlobSurfaceScene>},
     {4, "face glow", make<FaceGlowScene>},
     {5, "glow reef", make<GlowReefScene>},
-    {6, "contour tunnel", nullptr},
+    {6, "contour tunnel", make<ContourTunnelScene>},
     {7, "ripple pool", nullptr},
     {8, "branching creatures", nullptr},
     {9, "credits finale", nullptr},

@@ -1,0 +1,171 @@
+// Scene 6, the contour tunnel: load with its 152 baked bands, and the tunnel pass of a
+// frame. The overlay layers, glow feedback and window composite are in overlays.cpp,
+// the arithmetic in contour_frame.cpp. Sections: load | render | tunnel pass
+#include "scenes/contour_tunnel/contour_tunnel_scene.h"
+
+#include "assets/asset_bank.h"
+#include "platform/gl.h"
+#include "toolkit/draw.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+#include "toolkit/scalar.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBandTexture = 200;
+constexpr int kTunnelCapture = 80;
+
+}  // namespace
+
+// --- load ----------------------------------------------------------------------------------
+
+ContourTunnelScene::ContourTunnelScene() = default;
+
+void ContourTunnelScene::setClock(double* value) { clock = *value; }
+
+void ContourTunnelScene::load(AssetBank* bank) {
+    stepCounter = 0;
+    bank->loadTexture("textures/512c.jpg", kTunnelCapture);
+    bank->loadTexture("textures/512c.jpg", 400);
+    bank->loadTextureWithAlpha("textures/alphablob.jpg", "textures/alphatest.jpg", 81);
+    bank->loadTexture("textures/envmap5ac.jpg", kBandTexture);
+    bank->loadTexture("textures/blob2bb.jpg", 300);
+    bank->loadTexture("textures/lumen1.jpg", 301);
+    for (std::uint8_t& b : glowBufferA) b = 0;
+    for (std::uint8_t& b : glowBufferB) b = 0;
+    bank->loadTexture("textures/gradient12.jpg", 102);
+    bank->loadTextureWithAlpha("textures/32ca.jpg", "textures/blobalpha32.jpg", 500);
+    bank->loadTexture("textures/sunflare.jpg", 700);
+    sceneTime = 0.0;
+
+    contourGrid.setup(34, 34, 4, -4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f, 1.0f);
+    for (Vec3& point : trail) point = Vec3{0.0, 0.0, 0.0, 1};
+    bank->loadMesh(100, "meshes/hedra1.3dc");
+
+    // The tunnel is complete from the first frame: 152 bands baked now.
+    listBase = glGenLists(kListCount);
+    stepCounter = 30;
+    bakedTriangles = 0;
+    for (int i = 0; i < kBakedBands; ++i) {
+        glNewList(listFor(stepCounter), GL_COMPILE);
+        stepCounter += 1;
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBandTexture));
+        evaluateField();
+        trail[stepCounter % kListCount] = centreB;
+        centreA = trail[(stepCounter + 4) % kListCount];
+        bakedTriangles += selectBand(kLoadBand);
+        emitBand();
+        glEndList();
+    }
+    stepCounter -= 1;
+
+    layOutFloaters();
+    sceneTime = 0.0;
+}
+
+void ContourTunnelScene::emitBand() {
+    glBegin(GL_TRIANGLES);
+    for (int t = 0; t < bandSize; ++t) {
+        const BandTriangle& triangle = band[t];
+        for (int k = 0; k < 3; ++k) {
+            glNormal3fv(triangle.normals[k]);
+            glVertex3fv(triangle.vertices[k]);
+        }
+    }
+    glEnd();
+}
+
+// --- render --------------------------------------------------------------------------------
+
+void ContourTunnelScene::render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) {
+    if (info->masterLevel < 0.001) return;
+    const double s = *step;
+    stepBudget += s;
+    sceneTime += s;
+    if (stepBudget <= 0.0) return;  // no step this frame: the last picture stays
+    stepBudget -= static_cast<double>(0.02f);
+    stepCounter += 1;
+    frameStep = s;
+    aux = info->aux;
+    masterLevel = info->masterLevel;
+
+    beginOffscreen(offscreen);
+    tunnelPass(bank);
+    drawOverlayLayer(bank);
+    glowFeedback(bank);
+    endOffscreen(offscreen);
+    composite(bank);
+}
+
+// --- tunnel pass ---------------------------------------------------------------------------
+
+// Ninety-four old bands, each 0.3 further along, sphere-mapped and fogged; each drawn
+// with the light at its own height.
+void ContourTunnelScene::tunnelPass(AssetBank* bank) {
+    const double T = sceneTime;
+    glViewport(0, 0, 512, 512);
+    glClearColor(0.35f, 0.5f, 0.9f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(67.0 + 110.0 * clamp01((T - 25.0) * 0.22), 4.0 / 3.0, 0.01, 30.0);
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    const GLfloat ambient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    const GLfloat diffuse[4] = {1.4f, 1.5f, 1.5f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    evaluateField();
+
+    Vec3 eye, centre, up;
+    pathAndCamera(aux, &eye, &centre, &up);
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+
+    const GLfloat lightAt[4] = {-1.2f, 0.3f, static_cast<GLfloat>(std::sin(12.0 * T)), 0.0f};
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightAt);
+    glEnable(GL_DEPTH_TEST);
+    const GLfloat fogColour[4] = {0.35f, 0.5f, 0.9f, 0.0f};
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_DENSITY, 0.074f);
+    glEnable(GL_FOG);
+    glDisable(GL_BLEND);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBandTexture));
+    glEnable(GL_TEXTURE_2D);
+
+    glNewList(listFor(stepCounter), GL_COMPILE);
+    selectBand(kRenderBand);
+    emitBand();
+    glEndList();
+
+    const GLfloat modelAmbient[4] = {1.0f, 1.0f, 1.0f, 0.16f};
+    for (int k = kTunnelFirst; k <= kTunnelLast; ++k) {
+        const GLfloat bandLight[4] = {-1.2f, static_cast<GLfloat>(3.0 * std::sin(0.03 * k + T)),
+                                      static_cast<GLfloat>(std::sin(12.0 * T)), 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, bandLight);
+        random01();  // spent on an ambient that is replaced at once
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+        glPushMatrix();
+        glTranslated(0.0, 0.0, 0.3 * (k - 75));
+        glCallList(listFor(stepCounter - k));
+        glPopMatrix();
+    }
+
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
+    copyToTexture(bank->textureName(kTunnelCapture), 512, 512);
+    glDisable(GL_FOG);
+}

@@ -1,0 +1,133 @@
+// Scene 6, the contour tunnel: each animation step the outline of five moving planar
+// metaballs becomes a thin band of triangles (the iso-surface polygoniser on a grid
+// four cells deep), compiled into one of 150 display lists; the 94 older bands are
+// drawn one behind the other, sphere-mapped and fogged, under a camera riding an old
+// point of the blobs' path. The picture is made offscreen, fed into a blurred glow
+// feedback texture, overlaid with a layer chosen by the time (sun flares, a glowing
+// wireframe polyhedron, tumbling floaters, a tint) and composited into the window.
+//
+// Window 215.1-245.1 s; time scale 0.965. The contour advances at most one step (0.02 s
+// of scene time) per frame and draws only on frames that take a step: 60-fps capture
+// is the reference. Offscreen (512x512 tunnel and overlay, 128x128 glow) then window.
+// Textures: 80 and 400 "512c.jpg" (captures of the tunnel and of the overlay), 81
+// "alphablob.jpg" + alpha "alphatest.jpg" (glow sprites), 200 "envmap5ac.jpg" (the
+// bands' sphere map), 300 "blob2bb.jpg" (loaded, not drawn), 301 "lumen1.jpg" (sprite
+// sheet), 102 "gradient12.jpg" (the glow feedback, 128x128 from the first frame), 500
+// "32ca.jpg" + alpha "blobalpha32.jpg" (wireframe), 700 "sunflare.jpg" (flares).
+// Mesh 100 "hedra1.3dc" (the polyhedron). Display lists: 150 from glGenLists.
+// Random draws: load 3 per emitted triangle of the 152 baked bands, then 3900 for the
+// floaters. A drawing frame: 3 per emitted triangle of its band, 94 in the tunnel's
+// light-model loop, 1 per polyhedron triangle in the wireframe layer (T 5-14.5), 3 in
+// each film grain (one, and a second while T < 3).
+// Leaves behind. Window: blending (source alpha, one), texturing on, fog off, the
+// projection at 45 degrees (aspect 1), the model-view at the grain's camera popped
+// back to the last composite camera. Offscreen: a 128x128 viewport, the 65-degree
+// projection, lighting and depth test off.
+//
+// Decisions:
+// - The 150 lists come from glGenLists and list k is base + k: GL has no list 0, so
+//   one band in 150 would be drawn at once instead of compiled, a hole travelling
+//   down the tunnel.
+// - Each floater is drawn in its own push/pop: without, their transforms pile up and
+//   collapse to a point.
+// - Both glow buffers start zeroed: parts are read before the blur writes them.
+// - "Colour material" is glMaterial ambient 0.25 and diffuse (1.4, 1.5, 1.5) with
+//   colour tracking off.
+// - Layer windows are half-open: [3, 5), [5, 14.5), [14.5, 20). Cameras without an up
+//   vector use (0, 1, 0); every camera starts from the identity (the offscreen context
+//   keeps its matrices, and the tunnel's camera would otherwise compound each frame).
+//   s and s' are single precision.
+// - Frames on which the budget allows no step draw nothing and present the previous
+//   picture (the persistent framebuffer keeps it).
+// - Everything lives in the object and is made in load; a frame allocates nothing.
+#pragma once
+
+#include "scenes/scene.h"
+#include "toolkit/iso.h"
+#include "toolkit/vec3.h"
+
+#include <cstdint>
+
+class ContourTunnelScene : public Scene {
+public:
+    static constexpr int kListCount = 150;
+    static constexpr int kTunnelFirst = 50;  // bands 50..143 steps old are drawn
+    static constexpr int kTunnelLast = 143;
+    static constexpr int kGlowSize = 128;
+    static constexpr int kGlowBytes = kGlowSize * kGlowSize * 3;
+    static constexpr int kFloaterSlots = 500;
+    static constexpr int kFloatersDrawn = 110;
+    static constexpr int kBandMax = 450;  // triangles a band can hold
+    static constexpr int kBakedBands = 152;
+    static constexpr int kFloaterDraws = 400 * 7 + 100 * 11;
+
+    // Which triangles of the grid a band takes and how it jitters their normals.
+    struct BandRules {
+        int firstEmitted;   // counted triangles emitted: firstEmitted..lastEmitted
+        int lastEmitted;
+        int counterLimit;
+        double jitter;
+    };
+    static constexpr BandRules kLoadBand = {31, 329, 1000, 0.1};
+    static constexpr BandRules kRenderBand = {1, 449, 450, 0.2};
+
+    struct BandTriangle {
+        float vertices[3][3];  // already placed: (1.52x, 1.52y, 0.3z - 0.15)
+        float normals[3][3];
+    };
+
+    enum class Layer { Flares, Tint, Wireframe, Floaters };
+
+    ContourTunnelScene();
+    void setClock(double* value) override;
+    void render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) override;
+    void spareHook() override {}
+    void load(AssetBank* bank) override;
+    void afterLoad() override {}
+
+    // --- the CPU steps (no GL: contour_frame.cpp) ---
+    // The blobs' field at a planar point for time u.
+    static double fieldValue(double x, double y, double u);
+    // Field evaluation for counter c: centres, then field = last baseField, baseField =
+    // new values (s for layers 0-2, s' for 3 and 4), then the polygoniser on field.
+    void evaluateField();
+    // Walks the grid's triangles from the last backwards and fills `band` (3 draws per
+    // triangle taken); returns the count.
+    int selectBand(const BandRules& rules);
+    void layOutFloaters();
+    // The tunnel's path and camera for this frame (render step 3).
+    void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
+    static Layer layerAt(double T, double* tint);
+    int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
+
+    // --- state ---
+    double sceneTime = 0.0;
+    double stepBudget = 0.0;
+    std::int32_t stepCounter = 0;
+    double clock = 0.0;  // what setClock stores; not read
+    Vec3 trail[kListCount];
+    Vec3 centreA, centreB;
+    IsoGrid contourGrid;
+    std::uint8_t glowBufferA[kGlowBytes] = {};
+    std::uint8_t glowBufferB[kGlowBytes] = {};
+    Vec3 floaterPos[kFloaterSlots];
+    Vec3 floaterVel[kFloaterSlots];
+    Vec3 floaterAxis[kFloaterSlots];
+    unsigned int listBase = 0;
+    BandTriangle band[kBandMax];
+    int bandSize = 0;
+    int bakedTriangles = 0;  // taken into the bands load baked
+    double frameStep = 0.0;
+    double aux = 0.0;
+    double masterLevel = 1.0;
+
+private:
+    void emitBand();  // the band's triangles as GL triangles, into the list being compiled
+    void tunnelPass(AssetBank* bank);
+    void drawOverlayLayer(AssetBank* bank);
+    void drawFlares(AssetBank* bank);
+    void drawWireframe(AssetBank* bank);
+    void drawFloaters(AssetBank* bank);
+    void glowFeedback(AssetBank* bank);
+    void composite(AssetBank* bank);
+};

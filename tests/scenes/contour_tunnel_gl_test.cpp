@@ -1,0 +1,139 @@
+// Scene 6 on a real context: load's lists and draws, a frame's draws in each layer,
+// frames that take no step, and the state frames leave behind.
+#include "scenes/contour_tunnel/contour_tunnel_scene.h"
+
+#include "../support/show_window.h"
+#include "assets/asset_bank.h"
+#include "scenes/film_grain.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 60;
+constexpr int kBase = 12000;
+
+AssetBank bank;
+OffscreenTarget target;
+
+class ContourTunnel : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        if (!ready) return;
+        setUpOffscreen(&target);
+        bank.textureBase = 0;
+        loadFilmGrain(&bank);
+        bank.textureBase = kBase;
+        seedRandom(1);
+        scene = new ContourTunnelScene();
+        scene->load(&bank);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ready);
+        bank.textureBase = kBase;
+    }
+    static void renderAt(double T, double step = 0.05) {
+        scene->sceneTime = T - step;
+        scene->stepBudget = 0.0;
+        FrameInfo info;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        scene->render(&step, &target, &bank, &info);
+    }
+    static int drawsOf(double T) {
+        seedRandom(77);
+        std::vector<double> draws(4000);
+        for (double& d : draws) d = random01();
+        seedRandom(77);
+        renderAt(T);
+        const double next = random01();
+        for (int n = 0; n < static_cast<int>(draws.size()); ++n) {
+            if (draws[n] == next) return n;
+        }
+        return -1;
+    }
+    static bool ready;
+    static ContourTunnelScene* scene;
+};
+
+bool ContourTunnel::ready = false;
+ContourTunnelScene* ContourTunnel::scene = nullptr;
+
+TEST_F(ContourTunnel, LoadBakesABandIntoEachOfItsOwnHundredAndFiftyLists) {
+    ASSERT_NE(scene->listBase, 0u);
+    for (int k = 0; k < ContourTunnelScene::kListCount; ++k) EXPECT_TRUE(glIsList(scene->listBase + k)) << k;
+    EXPECT_EQ(scene->stepCounter, 181) << "the last two bands baked are in lists 30 and 31";
+    EXPECT_EQ(scene->sceneTime, 0.0);
+    // The count of triangles baked comes from the polygoniser's table: it changes only
+    // with it (and with the field).
+    EXPECT_EQ(scene->bakedTriangles, 43950);
+    seedRandom(5);
+    std::vector<double> draws(3 * scene->bakedTriangles + 3900 + 1);
+    for (double& d : draws) d = random01();
+    seedRandom(5);
+    ContourTunnelScene again;
+    again.load(&bank);
+    EXPECT_EQ(random01(), draws[3 * scene->bakedTriangles + 3900]) << "3 per baked triangle, then 3900";
+    EXPECT_EQ(again.bakedTriangles, scene->bakedTriangles);
+}
+
+TEST_F(ContourTunnel, AFrameDrawsForItsBandTheTunnelsLightsTheLayerAndTheGrain) {
+    struct Case {
+        double T;
+        int layerDraws;  // beyond the band's three per triangle and the tunnel's 94
+    };
+    const int polyhedron = bank.meshes[100].triangleCount;
+    const Case cases[] = {
+        {1.0, 3 + 3},            // flares: two grains while T < 3
+        {10.0, polyhedron + 3},  // wireframe: one per triangle
+        {16.0, 3},               // floaters
+    };
+    for (const Case& c : cases) {
+        const int draws = drawsOf(c.T);
+        EXPECT_EQ(draws, 3 * scene->bandSize + 94 + c.layerDraws) << "T " << c.T;
+    }
+}
+
+TEST_F(ContourTunnel, AFrameWithoutBudgetDoesNothing) {
+    renderAt(5.0);
+    const int counter = scene->stepCounter;
+    scene->stepBudget = -0.05;
+    double step = 0.01;
+    FrameInfo info;
+    seedRandom(3);
+    const double next = random01();
+    seedRandom(3);
+    scene->render(&step, &target, &bank, &info);
+    EXPECT_EQ(scene->stepCounter, counter);
+    EXPECT_NEAR(scene->stepBudget, -0.04, 1e-12);
+    EXPECT_EQ(random01(), next);
+}
+
+TEST_F(ContourTunnel, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint before = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    for (double T : {0.1, 4.0, 8.0, 16.0, 25.0, 29.0}) renderAt(T);
+    EXPECT_EQ(platform::currentContext(), platform::windowContext());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint after = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+    EXPECT_EQ(after, before);
+    beginOffscreen(&target);
+    GLint offscreen = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
+    endOffscreen(&target);
+    EXPECT_EQ(offscreen, 1);
+}
+
+}  // namespace
