@@ -37,6 +37,13 @@
 //   vector use (0, 1, 0); every camera starts from the identity (the offscreen context
 //   keeps its matrices, and the tunnel's camera would otherwise compound each frame).
 //   s and s' are single precision.
+// - Texturing is on wherever a layer binds a picture to draw with (the flares, the
+//   wireframe, the glow feedback, the window composite): taken literally it stays off
+//   from the tunnel's copy on, the flares would be grey squares and the glow feedback
+//   would read back plain white quads. The first floater's quad stays untextured, as
+//   the floaters' own steps give it.
+// - Each wireframe spark is placed in its own push/pop: the screen-facing quad leaves
+//   a flattened matrix, and the next spark's translation would shrink into it.
 // - Frames on which the budget allows no step draw nothing and present the previous
 //   picture (the persistent framebuffer keeps it).
 // - Everything lives in the object and is made in load; a frame allocates nothing.
