@@ -19,13 +19,20 @@ double squaredDistance(double x, double y, double cx, double cy) {
 
 }  // namespace
 
+ContourTunnelScene::BlobCentres ContourTunnelScene::centresAt(double u) {
+    return BlobCentres{{2.2 * std::sin(0.112 * u), 2.0 * std::cos(5.0 * u), 0.6 * std::cos(3.5 * u),
+                        2.0 * std::cos(4.0 * u), 2.0 * std::cos(3.5 * u)},
+                       {2.2 * std::cos(0.112 * u), 2.0 * std::sin(6.0 * u), 0.6 * std::sin(4.6 * u),
+                        2.0 * std::sin(12.0 * u), 2.0 * std::sin(4.6 * u)}};
+}
+
 // Five planar blobs; the third one pushes (a negative term), the first is a sharp dot.
-double ContourTunnelScene::fieldValue(double x, double y, double u) {
-    const double d1 = squaredDistance(x, y, 2.2 * std::sin(0.112 * u), 2.2 * std::cos(0.112 * u));
-    const double d2 = squaredDistance(x, y, 2.0 * std::cos(5.0 * u), 2.0 * std::sin(6.0 * u));
-    const double d3 = squaredDistance(x, y, 0.6 * std::cos(3.5 * u), 0.6 * std::sin(4.6 * u));
-    const double d4 = squaredDistance(x, y, 2.0 * std::cos(4.0 * u), 2.0 * std::sin(12.0 * u));
-    const double d5 = squaredDistance(x, y, 2.0 * std::cos(3.5 * u), 2.0 * std::sin(4.6 * u));
+double ContourTunnelScene::fieldValue(double x, double y, const BlobCentres& p) {
+    const double d1 = squaredDistance(x, y, p.x[0], p.y[0]);
+    const double d2 = squaredDistance(x, y, p.x[1], p.y[1]);
+    const double d3 = squaredDistance(x, y, p.x[2], p.y[2]);
+    const double d4 = squaredDistance(x, y, p.x[3], p.y[3]);
+    const double d5 = squaredDistance(x, y, p.x[4], p.y[4]);
     const double d1p2 = d1 * d1, d1p4 = d1p2 * d1p2, d1p8 = d1p4 * d1p4, d1p16 = d1p8 * d1p8;
     return 4.0 / std::fmax(d5, 0.01) + 3.0 / std::fmax(d2, 0.01) + 2.0 / std::fmax(d4, 0.01) -
            2.0 / std::fmax(d3 * d3 * d3, 0.01) + 0.2 / std::fmax(d1p16, 0.001);
@@ -41,13 +48,14 @@ void ContourTunnelScene::evaluateField() {
     centreB = Vec3{0.6 * std::cos(3.5 * s), 0.6 * std::sin(4.6 * s), 0.0, 1};
     IsoGrid& g = contourGrid;
     const float cellX = (g.xMax - g.xMin) / g.NX, cellY = (g.yMax - g.yMin) / g.NY;
+    const BlobCentres now = centresAt(s), before = centresAt(sPrevious);
     for (int z = 0; z <= g.NZ; ++z) {
-        const double u = z <= 2 ? s : sPrevious;
+        const BlobCentres& centres = z <= 2 ? now : before;
         for (int y = 0; y <= g.NY; ++y) {
             for (int x = 0; x <= g.NX; ++x) {
                 const int k = (z * (g.NY + 1) + y) * (g.NX + 1) + x;
                 g.field[k] = g.baseField[k];
-                g.baseField[k] = static_cast<float>(fieldValue(g.xMin + x * cellX, g.yMin + y * cellY, u));
+                g.baseField[k] = static_cast<float>(fieldValue(g.xMin + x * cellX, g.yMin + y * cellY, centres));
             }
         }
     }

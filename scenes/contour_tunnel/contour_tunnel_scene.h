@@ -93,8 +93,13 @@ public:
     void afterLoad() override {}
 
     // --- the CPU steps (no GL: contour_frame.cpp) ---
-    // The blobs' field at a planar point for time u.
-    static double fieldValue(double x, double y, double u);
+    // The five blobs' planar centres at time u, and the field at a point around them.
+    struct BlobCentres {
+        double x[5], y[5];
+    };
+    static BlobCentres centresAt(double u);
+    static double fieldValue(double x, double y, const BlobCentres& centres);
+    static double fieldValue(double x, double y, double u) { return fieldValue(x, y, centresAt(u)); }
     // Field evaluation for counter c: centres, then field = last baseField, baseField =
     // new values (s for layers 0-2, s' for 3 and 4), then the polygoniser on field.
     void evaluateField();
