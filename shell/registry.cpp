@@ -12,6 +12,7 @@
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/glow_reef/glow_reef_scene.h"
 #include "scenes/lake/lake_scene.h"
+#include "scenes/ripple_pool/ripple_pool_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "toolkit/offscreen.h"
 
@@ -43,7 +44,7 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {4, "face glow", make<FaceGlowScene>},
     {5, "glow reef", make<GlowReefScene>},
     {6, "contour tunnel", make<ContourTunnelScene>},
-    {7, "ripple pool", nullptr},
+    {7, "ripple pool", make<RipplePoolScene>},
     {8, "branching creatures", nullptr},
     {9, "credits finale", nullptr},
     {10, "caption cards", make<CaptionCardsScene>},
