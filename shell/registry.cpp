@@ -6,14 +6,15 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scenes/blob_surface/blob_surface_scene.h"
+#include "scenes/branching_creatures/branching_creature_scene.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 #include "scenes/face_glow/face_glow_scene.h"
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/glow_reef/glow_reef_scene.h"
 #include "scenes/lake/lake_scene.h"
-#include "scenes/ripple_pool/ripple_pool_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
+#include "scenes/ripple_pool/ripple_pool_scene.h"
 #include "toolkit/offscreen.h"
 
 #include <cstdio>
@@ -45,7 +46,7 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {5, "glow reef", make<GlowReefScene>},
     {6, "contour tunnel", make<ContourTunnelScene>},
     {7, "ripple pool", make<RipplePoolScene>},
-    {8, "branching creatures", nullptr},
+    {8, "branching creatures", make<BranchingCreatureScene>},
     {9, "credits finale", nullptr},
     {10, "caption cards", make<CaptionCardsScene>},
 };
