@@ -57,8 +57,9 @@ void BranchingCreatureScene::drawBranch(const double* q, int k, AssetBank* bank,
     glDisable(GL_LIGHTING);
     glPushMatrix();
     const int count = 20 / (4 - n);
+    const BranchClock timing = branchClock(T);
     for (int i = 0; i < count; ++i) {
-        const Segment s = branchSegment(n, i, base, axis, T);
+        const Segment s = branchSegment(n, i, base, axis, timing);
         if (growsChild(n, i)) drawBranch(q, k, bank, eye, tau, s.point, s.childAxis, n - 1);
         if (n <= 1) continue;
         const double e = 0.08 * n;

@@ -217,12 +217,10 @@ void BranchingCreatureScene::drawStripGrid(AssetBank* bank) {
     glTranslated(L * L * L * L + 0.15, 0.0, 0.0);
     const double brightness = stripBrightness();
     for (int r = 0; r < kGrid; ++r) {
-        int first = 0;
-        double darkness = 1.0;
-        stripRowStart(&first, &darkness);
+        const int first = stripRow(r, stripColumns);
         glBegin(GL_QUAD_STRIP);
         for (int x = first; x <= 31 - first; ++x) {
-            const StripColumn c = stripColumn(r, x, &darkness);
+            const StripColumn& c = stripColumns[x];
             glColor4d(1.0, 1.0, 1.0, c.alpha * brightness);
             glTexCoord2d(c.s0, c.t0);
             glVertex3d((x - 16) * 0.0625, 0.0, (r - 16) * 0.0625);

@@ -82,15 +82,24 @@ public:
     // The creature's axis and base for this frame; moves its depth on by 1.9 q.
     void creatureFrame(int k, double q, Vec3* base, Vec3* axis);
     void stirFluid();  // forces (from the third frame) and the displacement field
-    // Segment i of a level-n branch from base B along axis A at time tau.
-    static Segment branchSegment(int n, int i, const Vec3& B, const Vec3& A, double tau);
+    // What a branch's segments share at time tau: the lean of the children's axes
+    // (levels other than 2) and the wobble's sine.
+    struct BranchClock {
+        double tau;
+        Vec3 lean;
+        double wobble;
+    };
+    static BranchClock branchClock(double tau);
+    // Segment i (below 20) of a level-n branch from base B along axis A.
+    static Segment branchSegment(int n, int i, const Vec3& B, const Vec3& A, const BranchClock& clock);
     // Whether segment i of a level-n branch grows a level n - 1 branch.
     static bool growsChild(int n, int i);
     // The first column drawn in every strip row (the last is 31 minus it) and the
     // darkness every row starts from.
     void stripRowStart(int* first, double* darkness) const;
-    // Column x of row r; darkness carries along the row. Draws one random value.
-    StripColumn stripColumn(int r, int x, double* darkness) const;
+    // Fills columns[x] for the columns drawn in row r, first .. 31 - first, and returns
+    // first. One random value per column.
+    int stripRow(int r, StripColumn* columns) const;
     double stripBrightness() const;
 
     static bool startGlowParticle(const Vec3& p, ParticlePool& pool, int i);
@@ -115,6 +124,7 @@ public:
     FluidGrid fluid;
     Vec3 creaturePlaces[kCreatureSlots];
     Vec3 creatureTilts[kCreatureSlots];
+    StripColumn stripColumns[kGrid];
 
     // GL, public for the tests that count what a branch draws.
     void drawBranch(const double* q, int k, AssetBank* bank, const Vec3& eye, const double* tau, const Vec3& base,

@@ -7,6 +7,7 @@
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,22 +54,66 @@ void BranchingCreatureScene::creatureFrame(int k, double q, Vec3* base, Vec3* ax
 
 // --- branches ------------------------------------------------------------------------------
 
+namespace {
+
+// The parts of V that depend on the segment alone, worked out once.
+struct SegmentTable {
+    double y[20], z[20];
+    SegmentTable() {
+        for (int i = 0; i < 20; ++i) {
+            y[i] = std::cos(0.9424777960769379 * i);
+            z[i] = std::cos(1.8849555921538759 * i);
+        }
+    }
+};
+
+const SegmentTable kSegmentTable;
+
+}  // namespace
+
+BranchingCreatureScene::BranchClock BranchingCreatureScene::branchClock(double tau) {
+    BranchClock c;
+    c.tau = tau;
+    c.lean = Vec3{0.7 * std::sin(8.5 * tau), std::sin(6.0 * tau) + 2.0, 0.4 * std::cos(9.0 * tau), 1};
+    c.wobble = std::sin(12.0 * tau);
+    return c;
+}
+
+namespace {
+
+// a x b, made unit length as normalise does (a vector shorter than 1e-8 becomes zero),
+// in registers: a segment takes three of these.
+struct Unit {
+    double x, y, z;
+};
+
+inline Unit unitOf(double x, double y, double z) {
+    const double l = std::sqrt(x * x + y * y + z * z);
+    if (l < 1e-8) return Unit{0.0, 0.0, 0.0};
+    const double inverse = 1.0 / l;
+    return Unit{x * inverse, y * inverse, z * inverse};
+}
+
+inline Unit unitCross(const Unit& a, const Vec3& b) {
+    return unitOf(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+}  // namespace
+
 BranchingCreatureScene::Segment BranchingCreatureScene::branchSegment(int n, int i, const Vec3& B, const Vec3& A,
-                                                                      double tau) {
+                                                                      const BranchClock& clock) {
     Segment s;
-    s.point = plus(B, times(times(A, 0.05 * i), 0.2 * n + 0.5));
-    const Vec3 V{std::sin(1.0995574287564276 * i + tau), std::cos(0.9424777960769379 * i),
-                 std::cos(1.8849555921538759 * i), 1};
-    Vec3 W1 = crossed(V, A);
-    normalise(W1);
-    Vec3 W2 = crossed(W1, A);
-    normalise(W2);
-    const Vec3 W3 = crossed(W2, A);
-    const Vec3 O = n == 2 ? Vec3{0.0, 2.0, 0.0, 1}
-                          : Vec3{0.7 * std::sin(8.5 * tau), std::sin(6.0 * tau) + 2.0, 0.4 * std::cos(9.0 * tau), 1};
-    s.childAxis = plus(W3, O);
-    normalise(s.childAxis);
-    s.wobbled = plus(s.point, times(times(A, 0.04), std::sin(12.0 * tau)));
+    const double along = 0.05 * i, spacing = 0.2 * n + 0.5;
+    s.point = Vec3{B.x + A.x * along * spacing, B.y + A.y * along * spacing, B.z + A.z * along * spacing, 1};
+    const Unit V{std::sin(1.0995574287564276 * i + clock.tau), kSegmentTable.y[i], kSegmentTable.z[i]};
+    const Unit W1 = unitCross(V, A);
+    const Unit W2 = unitCross(W1, A);
+    const Unit W3{W2.y * A.z - W2.z * A.y, W2.z * A.x - W2.x * A.z, W2.x * A.y - W2.y * A.x};
+    const Vec3 O = n == 2 ? Vec3{0.0, 2.0, 0.0, 1} : clock.lean;
+    const Unit C = unitOf(W3.x + O.x, W3.y + O.y, W3.z + O.z);
+    s.childAxis = Vec3{C.x, C.y, C.z, 2};
+    const double w = clock.wobble;
+    s.wobbled = Vec3{s.point.x + 0.04 * A.x * w, s.point.y + 0.04 * A.y * w, s.point.z + 0.04 * A.z * w, 1};
     return s;
 }
 
@@ -131,11 +176,11 @@ void BranchingCreatureScene::advanceFlake(Particle& flake, double q, const Vec3&
     flake.age += q;
     const double c = flake.age / flake.lifetime;
     Vec3& position = flake.vectors[1];
-    position = plus(position, times(flake.vectors[0], q));
+    const Vec3& velocity = flake.vectors[0];
+    position = Vec3{position.x + q * velocity.x, position.y + q * velocity.y, position.z + q * velocity.z, 1};
     *f = clamp01(2.0 * std::sin(kPi * c));
-    Vec3 toTarget;
-    subtract(target, position, toTarget);
-    cross(normalise(toTarget), up, *side);
+    const Unit t = unitOf(target.x - position.x, target.y - position.y, target.z - position.z);
+    *side = Vec3{t.y * up.z - t.z * up.y, t.z * up.x - t.x * up.z, t.x * up.y - t.y * up.x, 1};
     const double r2 = position.x * position.x + position.y * position.y;
     *row = static_cast<int>(std::trunc(std::fmin(9.0, 15.5 * r2 * r2 * r2)));
 }
@@ -201,20 +246,29 @@ void BranchingCreatureScene::stripRowStart(int* first, double* darkness) const {
 
 double BranchingCreatureScene::stripBrightness() const { return std::fmax(0.15, 0.7 - 0.21 * clock); }
 
-BranchingCreatureScene::StripColumn BranchingCreatureScene::stripColumn(int r, int x, double* darkness) const {
+int BranchingCreatureScene::stripRow(int r, StripColumn* columns) const {
+    int first = 0;
+    double darkness = 1.0;
+    stripRowStart(&first, &darkness);
     const double U = clampTo(3.0 * clock - 0.1 * r, 0.0, 0.3);
     const double V = clampTo(3.0 * clock - 0.1 * (32 - r), 0.0, 0.3);
-    const double W = clampTo(0.7 * clock - 0.01 * x, 0.0, 0.6);
-    const double a = std::fmin(1.2, std::fmin(1.2, U + V) + W);
-    const int k0 = x + kStride * r, k1 = x + kStride * (r + 1);
-    StripColumn column;
-    column.s0 = 0.034375 * x + 0.17 * fluid.scratchA[k0];
-    column.t0 = 0.034375 * r + 0.17 * fluid.scratchB[k0];
-    column.s1 = 0.034375 * x + 0.17 * fluid.scratchA[k1];
-    column.t1 = 0.034375 * (r + 1) + 0.17 * fluid.scratchB[k1];
-    // A cell moving right darkens it and every later cell of its row.
-    *darkness *= 1.0 - clamp01(5.0 * fluid.u[k0]);
-    column.alpha = a * *darkness;
-    if (random01() <= 0.02) column.alpha *= 0.6 * clampTo(clock - 1.0, 0.0, 4.0) + 1.0;  // flicker
-    return column;
+    const double flicker = 0.6 * clampTo(clock - 1.0, 0.0, 4.0) + 1.0;
+    const float* dx = fluid.scratchA;
+    const float* dy = fluid.scratchB;
+    const float* u = fluid.u;
+    for (int x = first; x <= 31 - first; ++x) {
+        const double W = clampTo(0.7 * clock - 0.01 * x, 0.0, 0.6);
+        const double a = std::min(1.2, std::min(1.2, U + V) + W);
+        const int k0 = x + kStride * r, k1 = x + kStride * (r + 1);
+        StripColumn& column = columns[x];
+        column.s0 = 0.034375 * x + 0.17 * dx[k0];
+        column.t0 = 0.034375 * r + 0.17 * dy[k0];
+        column.s1 = 0.034375 * x + 0.17 * dx[k1];
+        column.t1 = 0.034375 * (r + 1) + 0.17 * dy[k1];
+        // A cell moving right darkens it and every later cell of its row.
+        darkness *= 1.0 - clamp01(5.0 * u[k0]);
+        column.alpha = a * darkness;
+        if (random01() <= 0.02) column.alpha *= flicker;
+    }
+    return first;
 }

@@ -91,23 +91,23 @@ TEST(BranchingCreatureBranch, SegmentsStepAlongTheAxisAndChildrenLeanAsDesigned)
     // Spacing 0.05 (0.2 n + 0.5): 0.055, 0.045 and 0.035 for levels 3, 2 and 1.
     const double spacing[4] = {0.0, 0.035, 0.045, 0.055};
     for (int n = 1; n <= 3; ++n) {
-        const auto s = Scene8::branchSegment(n, 4, B, up, 0.0);
+        const auto s = Scene8::branchSegment(n, 4, B, up, Scene8::branchClock(0.0));
         EXPECT_NEAR(s.point.y - B.y, 4 * spacing[n], 1e-12) << n;
         EXPECT_DOUBLE_EQ(s.point.x, B.x);
     }
     // Segment 0 at tau 0 along +y: V = (0, 1, 1), W1 = (-1, 0, 0), W2 = (0, 0, -1),
     // W3 = (1, 0, 0); a level-2 child leans on (0, 2, 0), the others on (0, 2, 0.4).
-    const auto level2 = Scene8::branchSegment(2, 0, B, up, 0.0);
+    const auto level2 = Scene8::branchSegment(2, 0, B, up, Scene8::branchClock(0.0));
     EXPECT_NEAR(level2.childAxis.x, 1 / std::sqrt(5.0), 1e-12);
     EXPECT_NEAR(level2.childAxis.y, 2 / std::sqrt(5.0), 1e-12);
     EXPECT_NEAR(level2.childAxis.z, 0.0, 1e-12);
-    const auto level3 = Scene8::branchSegment(3, 0, B, up, 0.0);
+    const auto level3 = Scene8::branchSegment(3, 0, B, up, Scene8::branchClock(0.0));
     const double norm = std::sqrt(1 + 4 + 0.16);
     EXPECT_NEAR(level3.childAxis.x, 1 / norm, 1e-12);
     EXPECT_NEAR(level3.childAxis.y, 2 / norm, 1e-12);
     EXPECT_NEAR(level3.childAxis.z, 0.4 / norm, 1e-12);
     // The wobble: 0.04 A sin(12 tau), the whole of it at tau = pi / 24.
-    const auto wobbling = Scene8::branchSegment(3, 2, B, up, std::acos(-1.0) / 24);
+    const auto wobbling = Scene8::branchSegment(3, 2, B, up, Scene8::branchClock(std::acos(-1.0) / 24));
     EXPECT_NEAR(wobbling.wobbled.y - wobbling.point.y, 0.04, 1e-12);
 }
 
@@ -333,25 +333,25 @@ TEST(BranchingCreatureStrips, ColumnsDissolveFromBothSides) {
 
 TEST(BranchingCreatureStrips, AStillFluidShowsThePictureAndAMovingCellDarkensTheRestOfItsRow) {
     auto scene = placed();
-    scene->clock = 1.0;
-    double darkness = 1.0;
-    const std::vector<double> r = drawsFrom(3, 2);
-    auto corner = scene->stripColumn(31, 31, &darkness);
-    EXPECT_EQ(random01(), r[1]) << "one draw per column";
-    EXPECT_DOUBLE_EQ(corner.s0, 0.034375 * 31);
-    EXPECT_DOUBLE_EQ(corner.t1, 1.1);
-    EXPECT_EQ(darkness, 1.0);
+    scene->clock = 2.0;  // every column drawn, a = 1.2 everywhere, flicker F = 1.6
+    Scene8::StripColumn columns[32];
+    seedRandom(3);
+    EXPECT_EQ(scene->stripRow(31, columns), 0);
+    // A still fluid: the picture undistorted, 0 .. 1.066 across and 0 .. 1.1 along.
+    EXPECT_DOUBLE_EQ(columns[31].s0, 0.034375 * 31);
+    EXPECT_DOUBLE_EQ(columns[31].t1, 1.1);
+    EXPECT_DOUBLE_EQ(columns[0].t0, 0.034375 * 31);
 
-    scene->fluid.u[4 + W * 2] = 0.1f;  // X = 0.5
-    darkness = 1.0;
-    seedRandom(2024);  // its first eight draws are all above 0.02: no flicker
-    for (int x = 0; x <= 4; ++x) scene->stripColumn(2, x, &darkness);
-    EXPECT_NEAR(darkness, 0.5, 1e-7);
-    const auto later = scene->stripColumn(2, 5, &darkness);
-    // a = min(1.2, min(1.2, U + V) + W) at clock 1, row 2: U = 0.3, V = 0, W = 0.65 -> 0.6.
-    EXPECT_NEAR(later.alpha, 0.9 * 0.5, 1e-7);
+    scene->fluid.u[4 + W * 2] = 0.1f;  // X = 0.5 from column 4 on
     scene->fluid.scratchA[5 + W * 2] = 1.0f;
-    EXPECT_DOUBLE_EQ(scene->stripColumn(2, 5, &darkness).s0, 0.034375 * 5 + 0.17);
+    const std::vector<double> r = drawsFrom(3, 33);  // the first draw, 0.0015, flickers
+    scene->stripRow(2, columns);
+    EXPECT_EQ(random01(), r[32]) << "one draw per column";
+    for (int x = 0; x < 32; ++x) {
+        const double expected = 1.2 * (x < 4 ? 1.0 : 0.5) * (r[x] <= 0.02 ? 1.6 : 1.0);
+        EXPECT_NEAR(columns[x].alpha, expected, 1e-7) << x;
+    }
+    EXPECT_DOUBLE_EQ(columns[5].s0, 0.034375 * 5 + 0.17);
 }
 
 }  // namespace
