@@ -60,6 +60,23 @@ bool parseDouble(const char* text, double* out) {
     return true;
 }
 
+// Comma-separated seconds, each >= 0: "12,40.5".
+bool parseMoments(const char* text, std::vector<double>* out) {
+    out->clear();
+    std::string item;
+    for (const char* c = text;; ++c) {
+        if (*c != ',' && *c != '\0') {
+            item += *c;
+            continue;
+        }
+        double value = 0.0;
+        if (!parseDouble(item.c_str(), &value) || value < 0) return false;
+        out->push_back(value);
+        item.clear();
+        if (*c == '\0') return true;
+    }
+}
+
 bool parseInt(const char* text, int* out) {
     char* end = nullptr;
     errno = 0;
@@ -108,6 +125,10 @@ const OptionRow kOptions[] = {
     {"--every", "N", "write one frame in N (default 1)",
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->every) && o->every >= 1 ? nullptr : "1 or more";
+     }},
+    {"--at", "T1,T2,...", "write only the first frame at or after each of these moments",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseMoments(v, &o->at) ? nullptr : "seconds >= 0, separated by commas";
      }},
     {"--out", "DIR", "write frame-NNNNNN.png and frames.txt (name and time of each) into DIR",
      [](const char* v, CaptureOptions* o) -> const char* {
@@ -194,6 +215,9 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
         if (const char* why = row->apply(value, options)) return badValue(row->name, value, why);
     }
     if (options->to < options->from) return badValue("--to", std::to_string(options->to).c_str(), "before --from");
+    // Moments without --to: render up to the frame that shows the last one.
+    if (!options->at.empty() && options->to == CaptureOptions().to)
+        options->to = *std::max_element(options->at.begin(), options->at.end()) + 1.0 / options->fps;
     if (options->outDir.empty() && options->video.empty() && !options->bench) {
         std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n");
         printUsage(stderr);
@@ -222,8 +246,18 @@ namespace {
 double frameTime(long n, int fps) { return static_cast<double>(n) / fps; }
 bool pastTheEnd(double time, const CaptureOptions& options) { return time > options.to + 1e-9; }
 bool inRange(double time, const CaptureOptions& options) { return time >= options.from - 1e-9; }
+// The frame at `time` is the first at or after the moment when it is less than a
+// frame's length past it.
+bool atAMoment(double time, const CaptureOptions& options) {
+    const double length = 1.0 / options.fps;
+    for (const double moment : options.at)
+        if (time >= moment - 1e-9 && time < moment + length - 1e-9) return true;
+    return false;
+}
 bool writesFrame(long n, double time, const CaptureOptions& options) {
-    return inRange(time, options) && (options.bench || n % options.every == 0);
+    if (!inRange(time, options)) return false;
+    if (!options.at.empty()) return atAMoment(time, options);
+    return options.bench || n % options.every == 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CaptureOptions {
     double from = 0.0;
@@ -25,6 +26,7 @@ struct CaptureOptions {
     int height = 600;
     int scene = -1;
     int every = 1;
+    std::vector<double> at;  // with moments, only the first frame at or after each is written
     bool bench = false;
     std::string outDir;
     std::string video;

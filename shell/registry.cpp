@@ -9,6 +9,7 @@
 #include "scenes/branching_creatures/branching_creature_scene.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
+#include "scenes/credits_finale/credits_finale_scene.h"
 #include "scenes/face_glow/face_glow_scene.h"
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 #include "scenes/glow_reef/glow_reef_scene.h"
@@ -47,7 +48,7 @@ constexpr SceneRow sceneRegistry[kSceneCount] = {
     {6, "contour tunnel", make<ContourTunnelScene>},
     {7, "ripple pool", make<RipplePoolScene>},
     {8, "branching creatures", make<BranchingCreatureScene>},
-    {9, "credits finale", nullptr},
+    {9, "credits finale", make<CreditsFinaleScene>},
     {10, "caption cards", make<CaptionCardsScene>},
 };
 

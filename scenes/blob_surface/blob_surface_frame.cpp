@@ -2,7 +2,7 @@
 // camera and ribbon paths. No GL here. Sections: surface | frame | ribbons
 #include "scenes/blob_surface/blob_surface_scene.h"
 
-#include "toolkit/random.h"
+#include "toolkit/blob_field.h"
 #include "toolkit/scalar.h"
 
 #include <cmath>
@@ -22,37 +22,10 @@ void BlobSurfaceScene::buildSurface() {
     constexpr int N = kCells;
     iso.setup(N, N, N, -4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f, 1.0f);
     // Scratch values that are overwritten or never read: only their draws count.
-    for (int c = 0; c < kCentreCount; ++c) {
-        const double a = random01(), b = random01(), d = random01();
-        blobCentres[c] = Vec3{16.0 * a + 8.0, 16.0 * b + 8.0, 16.0 * d - 16.0, 1};
-        const double e = random01(), f = random01(), g = random01();
-        blobScratch[c] = Vec3{1.9 * e + 0.3, 2.4 * (f - 0.5), 2.4 * (g - 0.5), 1};
-    }
+    drawBlobScratch(blobCentres, blobScratch, kCentreCount);
     for (int c = 0; c < kCentreCount; ++c) blobCentres[c] = Vec3{kCentres[c][0], kCentres[c][1], kCentres[c][2], 1};
     clock = 0.0;
-
-    // Noise on every point of the layers z = 0..31; the layer z = 32 stays 0.
-    const int row = N + 1, layer = (N + 1) * (N + 1);
-    for (int z = 0; z < N; ++z)
-        for (int y = 0; y <= N; ++y)
-            for (int x = 0; x <= N; ++x) iso.baseField[z * layer + y * row + x] = static_cast<float>(0.35 * random01());
-
-    // The point is (z, y, x): the outer index is its first coordinate. At the seven
-    // centres the distance is 0 and the term is +inf, deep inside the surface.
-    for (int z = 0; z < N; ++z) {
-        for (int y = 0; y <= N; ++y) {
-            for (int x = 0; x <= N; ++x) {
-                double sum = 0.0;
-                for (int c = 0; c < kCentreCount; ++c) {
-                    const Vec3& Q = blobCentres[c];
-                    const double dx = z - Q.x, dy = y - Q.y, dz = x - Q.z;
-                    sum += 1.0 / (dx * dx + dy * dy + dz * dz);
-                }
-                const int k = z * layer + y * row + x;
-                iso.field[k] = static_cast<float>(iso.baseField[k] + 0.01235 * 2228.7 * sum);
-            }
-        }
-    }
+    fillBlobField(iso, blobCentres, kCentreCount, 0.35, 0.01235 * 2228.7);
     iso.polygonise();
 }
 

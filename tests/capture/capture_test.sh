@@ -31,12 +31,14 @@ done <<'CASES'
 --from -1
 --to x
 --every 0
+--at 1,,2
+--at 1,-2
 --fps
 CASES
 out=$(run --fps 10 2>&1); [ $? = 2 ] || fail "no output chosen but accepted"
 
 # ---- --help and -h: the options on stdout, one line each, status 0, nothing else done
-options=10
+options=11
 while read -r line; do
   # shellcheck disable=SC2086
   out=$(run $line 2>"$work/help.err"); code=$?
@@ -129,6 +131,13 @@ grep -q "^frame-000008.png 1.000000$" "$work/late/frames.txt" || fail "frames.tx
 # ---- --every writes one frame in N
 run --to 1 --fps 8 --every 4 --out "$work/every" 2>/dev/null || fail "--every run failed"
 [ "$(ls "$work/every" | grep -c '^frame-')" = 2 ] || fail "--every 4 over 8 frames should write 2"
+
+# ---- --at writes the first frame at or after each moment, nothing else, and stops after the last
+out=$(run --at 0.5,0.3,1.01 --fps 8 --size 640x480 --out "$work/at" 2>&1) || fail "--at run failed: $out"
+grep -q "9 frames to render (0.125 to 1.125 s at 8 fps), 3 to write" <<<"$out" || fail "--at count: $out"
+[ "$(cut -d' ' -f2 "$work/at/frames.txt" | tr '\n' ' ')" = "0.375000 0.500000 1.125000 " ] ||
+  fail "--at wrote other frames: $(cat "$work/at/frames.txt")"
+cmp -s "$work/at/frame-000004.png" "$work/a/frame-000004.png" || fail "--at frame differs from the run from 0"
 
 # ---- --bench prints the whole show's frame times
 out=$(run --to 1 --fps 10 --bench 2>/dev/null) || fail "--bench failed"

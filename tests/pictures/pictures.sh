@@ -5,7 +5,8 @@
 #   pictures.sh check  CAPTURE PNGDIFF DATA OUTDIR [SCENE]   fail on any difference (ctest)
 #   pictures.sh update CAPTURE PNGDIFF DATA [OUTDIR [SCENE]]  rewrite the references, on
 #                                                    purpose; look at every one before committing
-# With SCENE only that scene's moments are taken.
+# With SCENE only that scene's single-scene moments are taken; SCENE "show" takes the
+# show-mode moments (lines whose capture arguments have no --scene).
 # References are 200x150 (800x600 frames shrunk four times).
 set -u
 mode=$1 capture=$2 pngdiff=$3 data=$4
@@ -16,13 +17,18 @@ mkdir -p "$out"
 failures=0
 
 # Moments that share their capture arguments are rendered by one capture run, from
-# the earliest moment to the latest, each frame written once; every moment then takes
-# the frame captured at its time (frames.txt lists each frame with its time).
+# the start to the latest moment, writing only the moments' frames; every moment then takes
+# the frame captured at its time (frames.txt lists each frame with its time). All
+# show-mode moments share one run from the start of the show, whatever scene they
+# look at, so the show is rendered once however many moments it has.
+group_of() {  # scene args -> the group's key: "show|ARGS" or "K|ARGS"
+  case " $2 " in *" --scene "*) echo "$1|$2" ;; *) echo "show|$2" ;; esac
+}
 groups=()
 while read -r name scene time args; do
   case "$name" in ''|'#'*) continue ;; esac
-  [ -n "$only" ] && [ "$scene" != "$only" ] && continue
-  key="$scene|$args"
+  key=$(group_of "$scene" "$args")
+  [ -n "$only" ] && [ "${key%%|*}" != "$only" ] && continue
   found=0
   for g in "${groups[@]}"; do [ "$g" = "$key" ] && found=1; done
   [ "$found" = 0 ] && groups+=("$key")
@@ -37,15 +43,16 @@ for key in "${groups[@]}"; do
   names=() times=()
   while read -r name mscene time margs; do
     case "$name" in ''|'#'*) continue ;; esac
-    [ "$mscene|$margs" = "$key" ] || continue
+    [ "$(group_of "$mscene" "$margs")" = "$key" ] || continue
     names+=("$name") times+=("$time")
   done <"$here/moments.txt"
   from=$(printf '%s\n' "${times[@]}" | sort -g | head -n 1)
   to=$(printf '%s\n' "${times[@]}" | sort -g | tail -n 1)
-  frames="$out/scene$scene-run$group_index"
+  frames="$out/$scene-run$group_index"
   rm -rf "$frames"
+  at=$(IFS=,; echo "${times[*]}")
   # shellcheck disable=SC2086
-  if ! (cd "$data" && "$capture" $args --from "$from" --to "$to" --out "$frames" 2>"$frames.log"); then
+  if ! (cd "$data" && "$capture" $args --from "$from" --to "$to" --at "$at" --out "$frames" 2>"$frames.log"); then
     echo "FAILED: ${names[*]}: demo-capture failed: $(tail -n 3 "$frames.log")"
     failures=$((failures + ${#names[@]}))
     continue
@@ -63,7 +70,7 @@ for key in "${groups[@]}"; do
       "$pngdiff" shrink "$frame" 4 "$here/references/$name.png" && echo "updated references/$name.png"
     elif ! "$pngdiff" compare "$here/references/$name.png" "$frame" "$out/$name-diff.png"; then
       cp "$frame" "$out/$name-frame.png"
-      echo "FAILED: $name (scene $scene at $time s): see $out/$name-frame.png and $out/$name-diff.png"
+      echo "FAILED: $name ($scene at $time s): see $out/$name-frame.png and $out/$name-diff.png"
       failures=$((failures + 1))
     fi
   done

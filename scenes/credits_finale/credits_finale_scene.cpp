@@ -1,0 +1,385 @@
+// Scene 9, the credits finale: load and the frame's passes, in the order a frame runs;
+// the arithmetic is in credits_finale_frame.cpp.
+// Sections: load | render | surface | glints | streaks | cards | ribbons | overlays
+#include "scenes/credits_finale/credits_finale_scene.h"
+
+#include "assets/asset_bank.h"
+#include "platform/gl.h"
+#include "scenes/film_grain.h"
+#include "toolkit/draw.h"
+#include "toolkit/offscreen.h"
+#include "toolkit/random.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kGlintTexture = 100;
+constexpr int kEyeStreakTexture = 101;
+constexpr int kSurfaceTexture = 102;
+constexpr int kDotTexture = 103;
+constexpr int kCardTexture = 400;  // cards 0-3 at 400-403
+constexpr int kRibbonTexture = 502;
+constexpr int kGrainTexture = 600;
+constexpr int kSecondGrainTexture = 601;
+
+void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up) {
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+}
+
+void perspective(double fieldOfView, double zNear, double zFar) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, 1.0, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+// --- load ----------------------------------------------------------------------------------
+
+CreditsFinaleScene::CreditsFinaleScene() {
+    for (Vec3& p : unusedPoints) p = Vec3{0.0, 0.0, 0.0, 1};
+}
+
+void CreditsFinaleScene::setClock(double* value) { clock = *value; }
+
+void CreditsFinaleScene::load(AssetBank* bank) {
+    bank->loadTexture("textures/blobortest.jpg", kGlintTexture);
+    bank->loadTexture("textures/blobortest3.jpg", kDotTexture);
+    bank->loadTexture("textures/envmap5aa.jpg", kSurfaceTexture);
+    bank->loadTexture("textures/blobor2ab.jpg", kEyeStreakTexture);
+    bank->loadTexture("textures/codetolvan.jpg", kCardTexture + 3);
+    bank->loadTexture("textures/grked.jpg", kCardTexture + 1);
+    bank->loadTexture("textures/musbrennic.jpg", kCardTexture + 2);
+    bank->loadTexture("textures/orqrevived.jpg", kCardTexture + 0);
+    bank->loadTexture("textures/gradient2a.jpg", kRibbonTexture);
+    bank->loadTexture("textures/grain.jpg", kGrainTexture);
+    bank->loadTexture("textures/grain2.jpg", kSecondGrainTexture);
+    buildSurface();
+    for (auto& track : ribbonPath.tracks) track.reserve(kRibbonKeys);
+}
+
+// --- render --------------------------------------------------------------------------------
+
+void CreditsFinaleScene::render(double* step, OffscreenTarget* offscreen, AssetBank* bank, FrameInfo* info) {
+    if (info->masterLevel < static_cast<double>(0.001f)) return;
+    advance(*step);
+
+    endOffscreen(offscreen);
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glPushMatrix();
+    setUpView();
+    drawSurface(bank);
+    drawGlints(bank);
+    drawStreaks(bank);
+    drawCards(bank);
+    drawFirstFamily(bank);
+    drawSecondFamily(bank);
+    drawThirdFamily(bank);
+    glPushMatrix();  // held open over the overlays and the last family, popped below
+    drawOverlays(bank);
+    drawFourthFamily(bank);
+    glPopMatrix();
+    glPopMatrix();
+    glFlush();
+}
+
+// Projection, light, camera and fog; the whole surface group is scaled by 3.
+void CreditsFinaleScene::setUpView() {
+    const FrameValues& f = frame;
+    perspective(70.0, 0.01, 60.0);
+
+    const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat ambient[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    trackMaterial(GL_FRONT_AND_BACK, 0.054, 0.154, 0.055, 0.2, 0.9, 2.0);
+
+    lookAt(f.eye, f.centre, Vec3{0.0, 0.0, 1.0, 1});
+    const GLfloat direction[4] = {1.0f, 0.6f, 0.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 6.0f);
+    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(f.fogDensity));
+    glEnable(GL_FOG);
+
+    glScaled(3.0, 3.0, 3.0);
+}
+
+// --- surface -------------------------------------------------------------------------------
+
+// Lit and sphere-mapped, added onto the picture; the normals are strengthened by 1.7.
+void CreditsFinaleScene::drawSurface(AssetBank* bank) {
+    glColor3d(0.3, 0.8, 1.0);  // no effect under lighting
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kSurfaceTexture));
+    glEnable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    glBegin(GL_TRIANGLES);
+    const float* vertices = iso.vertices.data();
+    const std::int32_t* corners = iso.triangles.data();
+    for (int n = 0; n < 3 * iso.triangleCount; ++n) {
+        const float* v = vertices + 6 * corners[n];
+        glNormal3f(v[3] * 1.7f, v[4] * 1.7f, v[5] * 1.7f);
+        glVertex3f(v[0], v[1], v[2]);
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+// --- glints --------------------------------------------------------------------------------
+
+// A screen-facing glint on every 9th triangle; one in 25 flares brighter each frame.
+void CreditsFinaleScene::drawGlints(AssetBank* bank) {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_LIGHTING);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlintTexture));
+    const int count = featureCount(kGlintStride);
+    for (int i = 0; i < count; ++i) {
+        const Vec3 p = triangleCorner(kGlintStride * i);
+        glPushMatrix();
+        glTranslated(p.x, p.y, p.z);
+        const double b = glintBrightness(random01());
+        glColor3d(0.2 * b, 0.7 * b, 1.1 * b);
+        drawFacingQuad(0.0, 1.35, 1.35);
+        glPopMatrix();
+    }
+}
+
+// --- streaks -------------------------------------------------------------------------------
+
+// Thin streaks rising from every 46th triangle, then wide ones from every 27th toward
+// the eye, brightening over the first seconds.
+void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
+    const FrameValues& f = frame;
+    const double t = f.t;
+    const int rising = featureCount(kUpStreakStride);
+    const double thin = 0.06;
+    for (int i = 0; i < rising; ++i) {
+        const int n = kUpStreakStride * i;
+        const Vec3 p = triangleCorner(n);
+        const double kappa = 0.1 * n;
+        const Vec3 to{p.x + 0.2 * std::sin(1.2 * t + kappa), p.y, p.z + 6.0, 1};
+        const Vec3 from{p.x, p.y, p.z + 1.1 * std::sin(4.0 * t + kappa) - 2.0, 1};
+        glColor3d(0.01, 0.33, 0.58);
+        drawBeamQuad(1, f.eye, from, to, &thin);
+    }
+
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kEyeStreakTexture));
+    const int towardEye = featureCount(kEyeStreakStride);
+    if (towardEye == 0) return;
+    const double K = f.streakK;
+    glColor3d(0.15 * K, 0.25 * K, 0.45 * K);
+    const double wide = 0.17;
+    const Vec3& E = f.eye;
+    const Vec3 to{0.43 * E.x, 0.43 * E.y, 0.43 * E.z - 0.02, 1};
+    for (int i = 0; i < towardEye; ++i) {
+        const Vec3 p = triangleCorner(kEyeStreakStride * i);
+        const Vec3 from{p.x - 0.1 * E.x, p.y - 0.1 * E.y, p.z - 0.1 * E.z, 1};
+        drawBeamQuad(1, E, from, to, &wide);
+    }
+}
+
+// --- cards ---------------------------------------------------------------------------------
+
+// The four credit cards, pressed dark into the picture at the first four blob centres.
+void CreditsFinaleScene::drawCards(AssetBank* bank) {
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    for (int n = 0; n < kCardCount; ++n) {
+        const Vec3 V = cardPosition(n);
+        glColor3d(1.0, 1.0, 0.7);
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kCardTexture + n));
+        glPushMatrix();
+        glTranslated(V.x, V.y, V.z);
+        drawFacingQuad(0.0, cardWidth(n), 1.11);
+        glPopMatrix();
+    }
+}
+
+// --- ribbons -------------------------------------------------------------------------------
+
+namespace {
+
+// Families 1 and 2 share a slowly swinging camera.
+void lookAtFirstFamily(double t, const Vec3& R) {
+    lookAt(R, Vec3{0.0, 0.25 * std::cos(0.03 * t) + 2.6, 0.0, 1},
+           Vec3{0.0, 0.25 * std::cos(0.084 * t) + 0.7, std::sin(0.084 * t), 1});
+}
+
+// Families 3 and 4: a faster camera whose target circles a little.
+Vec3 thirdFamilyTarget(double t, double height) {
+    return Vec3{0.2 * std::sin(0.165 * t), 0.25 * std::cos(0.03 * t) + height, 0.2 * std::cos(0.165 * t), 1};
+}
+Vec3 thirdFamilyUp(double t) { return Vec3{0.0, 0.25 * std::cos(0.0644 * t) + 0.7, std::sin(0.1204 * t), 1}; }
+
+}  // namespace
+
+// Eighteen thin ribbons brightening what lies beneath them.
+void CreditsFinaleScene::drawFirstFamily(AssetBank* bank) {
+    const double t = frame.t;
+    glPushMatrix();
+    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    lookAtFirstFamily(t, frame.ribbonEye);
+    const double halfWidth = 0.01;
+    for (int j = 0; j < kFirstFamily; ++j) {
+        buildFirstFamilyPath(j);
+        glDisable(GL_LIGHTING);
+        glColor3d(0.12 * (std::sin(0.3 * t + 0.6 * j) + 1.0), 1.3125 * (0.3 * std::sin(0.65 * t + 0.4 * j) + 0.7),
+                  0.5166);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ONE);
+        glPushMatrix();
+        drawSplineRibbon(frame.ribbonEye, ribbonPath, 40, &halfWidth, bank->textureName(kRibbonTexture));
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+// The same eighteen paths, widening and glowing in from t = 13.5, unfogged.
+void CreditsFinaleScene::drawSecondFamily(AssetBank* bank) {
+    const double t = frame.t, D = frame.fadeD;
+    if (!(D > 0.01)) return;
+    glPushMatrix();
+    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    lookAtFirstFamily(t, frame.ribbonEye);
+    glDisable(GL_FOG);
+    const double halfWidth = 0.75 * D + 0.08;
+    for (int j = 0; j < kFirstFamily; ++j) {
+        buildFirstFamilyPath(j);
+        glColor3d(0.6 * D * (0.2 * std::sin(0.6 * j + 0.5 * t) + 0.4), 0.5625 * D * (0.3 * std::sin(0.65 * t + 0.4 * j) + 0.7),
+                  0.2952 * D);
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawSplineRibbon(frame.ribbonEye, ribbonPath, 40, &halfWidth, bank->textureName(kRibbonTexture));
+    }
+    glEnable(GL_FOG);
+    glPopMatrix();
+}
+
+// Twelve thin ribbons darkening what lies beneath them.
+void CreditsFinaleScene::drawThirdFamily(AssetBank* bank) {
+    const double t = frame.t;
+    glPushMatrix();
+    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const Vec3 eye{2.0 * std::sin(0.1156 * t), 3.0, 2.0 * std::cos(0.1156 * t), 1};
+    lookAt(eye, thirdFamilyTarget(t, 2.6), thirdFamilyUp(t));
+    const double halfWidth = 0.018;
+    for (int j = 0; j < kThirdFamily; ++j) {
+        buildThirdFamilyPath(j);
+        glColor3d(0.048 * (std::sin(0.3 * t + 0.6 * j) + 1.0), 0.49 * (0.3 * std::sin(0.65 * t + 0.4 * j) + 0.7),
+                  0.192864);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        drawSplineRibbon(eye, ribbonPath, 40, &halfWidth, bank->textureName(kRibbonTexture));
+    }
+    glPopMatrix();
+}
+
+// Twelve ribbons that brighten in, rise and fade out at the end, unfogged, under the
+// projection the overlays leave.
+void CreditsFinaleScene::drawFourthFamily(AssetBank* bank) {
+    const double t = frame.t;
+    glPushMatrix();
+    glLoadIdentity();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const Vec3 eye{2.0 * std::sin(0.1496 * t), 3.0, 2.0 * std::cos(0.1496 * t), 1};
+    lookAt(eye, thirdFamilyTarget(t, 2.3 - frame.lift), thirdFamilyUp(t));
+    glDisable(GL_FOG);
+    const double halfWidth = 0.013;
+    const double e = frame.fourthBrightness;
+    for (int j = 0; j < kFourthFamily; ++j) {
+        buildFourthFamilyPath(j);
+        glColor3d(e, e, e);
+        glBlendFunc(GL_ONE, GL_ONE);
+        drawSplineRibbon(eye, ribbonPath, 60, &halfWidth, bank->textureName(kRibbonTexture));
+    }
+    glPopMatrix();
+}
+
+// --- overlays ------------------------------------------------------------------------------
+
+// Screen-space layers seen from just above the origin: two grain pictures, the film
+// grain, the letterbox bars and the dot screen. The caller pushed; it pops after the
+// last ribbon family.
+void CreditsFinaleScene::drawOverlays(AssetBank* bank) {
+    const FrameValues& f = frame;
+    glLoadIdentity();
+    gluLookAt(0.0, 1.1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    glPushMatrix();
+    perspective(45.0, 0.1, 120.0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+
+    const double a = f.grainA;
+    glColor4d(1.0, 1.0, 1.0, a);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kGrainTexture));
+    drawFacingQuad(0.0, 0.04 * a + 0.4, 0.03 * a + 0.4);
+
+    const double b = f.grainB;
+    glColor4d(1.0, 1.0, 1.0, b);
+    if (b > 0.02) {
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kSecondGrainTexture));
+        glPushMatrix();
+        glTranslated(0.1 - 0.02 * f.t, 0.0, 0.0);  // in the first layer's scaled frame
+        drawFacingQuad(0.0, 0.4, 0.4);
+        glPopMatrix();
+    }
+    const double g = f.grainOpacity;
+    drawFilmGrain(f.step, &g, bank);
+    glPopMatrix();
+
+    // Black bars at +z and -z, each in its own frame: the quad leaves a flattening
+    // scale in the matrix that would pin the second bar onto the first.
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glColor4d(1.0, 1.0, 1.0, 0.64);
+    for (const double z : {f.barOffset, -f.barOffset}) {
+        glPushMatrix();
+        glTranslated(0.0, 0.0, z);
+        drawFacingQuad(0.0, 5.0, 0.3);
+        glPopMatrix();
+    }
+
+    if (!(f.t > 17.0)) return;
+    const double U = f.dotU;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kDotTexture));
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glColor3d(U, U, U);
+    glDisable(GL_FOG);
+    for (int k = 0; k < kDotCount; ++k) {
+        const Vec3& d = dotGrid[k];
+        glPushMatrix();
+        glTranslated(1.84 * d.x + 0.05, d.y, 2.4 * d.z);
+        const double w = dotSize(k);
+        drawFacingQuad(0.0, w, 1.4 * w);
+        glPopMatrix();
+    }
+}
