@@ -22,11 +22,6 @@ Vec3 times(const Vec3& v, double s) {
     return scale(v, &s, r);
 }
 
-Vec3 crossed(const Vec3& a, const Vec3& b) {
-    Vec3 r;
-    return cross(a, b, r);
-}
-
 }  // namespace
 
 // --- creatures -----------------------------------------------------------------------------

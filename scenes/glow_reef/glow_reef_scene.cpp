@@ -251,7 +251,11 @@ void GlowReefScene::drawOverlay(AssetBank* bank) {
 void GlowReefScene::dispatchSegments(AssetBank* bank, int pass, double step) {
     for (int i = 0; i < 7; ++i) {
         double t = 0.0;
-        if (segmentActive(i, sceneTime, &t)) (this->*kSegments[i].draw)(t, bank, pass, step);
+        if (!segmentActive(i, sceneTime, &t)) continue;
+        // Taken out of the table first: GCC 12's bounds sanitizer misreads the index
+        // inside a member-pointer call expression.
+        const auto draw = kSegments[i].draw;
+        (this->*draw)(t, bank, pass, step);
     }
 }
 
