@@ -2,14 +2,12 @@
 // the scene before not showing, and nothing at all below the master level.
 #include "scenes/blob_surface/blob_surface_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -26,8 +24,7 @@ OffscreenTarget target;
 class BlobSurface : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (ready) setUpOffscreen(&target);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, false);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);

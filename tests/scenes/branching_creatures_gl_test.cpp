@@ -3,14 +3,12 @@
 // the strip picture's clamping and the state frames leave behind.
 #include "scenes/branching_creatures/branching_creature_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/draw.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -27,7 +25,7 @@ AssetBank bank;
 class BranchingCreatures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        ready = openSceneWindow(kWidth, kHeight, &bank, nullptr, false);
         bank.textureBase = kBase;
     }
     void SetUp() override { ASSERT_TRUE(ready); }

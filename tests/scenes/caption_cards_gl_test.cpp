@@ -1,12 +1,10 @@
 #include "scenes/caption_cards/caption_cards_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +18,7 @@ AssetBank bank;
 
 class CaptionCards : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight); }
+    static void SetUpTestSuite() { ready = openSceneWindow(kWidth, kHeight, &bank, nullptr, false); }
     void SetUp() override {
         ASSERT_TRUE(ready);
         bank.textureBase = 20000;

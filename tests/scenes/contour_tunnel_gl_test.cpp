@@ -2,15 +2,13 @@
 // frames that take no step, and the state frames leave behind.
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -27,11 +25,8 @@ OffscreenTarget target;
 class ContourTunnel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
         if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
         bank.textureBase = kBase;
         seedRandom(1);
         scene = new ContourTunnelScene();

@@ -3,15 +3,13 @@
 // fully black once the bars have met and the last ribbons are out.
 #include "scenes/credits_finale/credits_finale_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -29,11 +27,8 @@ OffscreenTarget target;
 class CreditsFinale : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
         if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
         bank.textureBase = kBase;
     }
     void SetUp() override { ASSERT_TRUE(ready); }

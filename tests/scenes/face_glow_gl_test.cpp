@@ -3,15 +3,13 @@
 // draws of a frame.
 #include "scenes/face_glow/face_glow_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -29,11 +27,7 @@ OffscreenTarget target;
 class FaceGlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);

@@ -1,12 +1,10 @@
 #include "scenes/film_grain.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -15,8 +13,7 @@ AssetBank bank;
 class FilmGrain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(80, 60);
-        if (ready) loadFilmGrain(&bank);
+        ready = openSceneWindow(80, 60, &bank, nullptr, true);
     }
     void SetUp() override { ASSERT_TRUE(ready); }
     static bool ready;

@@ -3,15 +3,13 @@
 // in the overlay and each segment, the bubbles' passes, and the state frames leave behind.
 #include "scenes/glow_reef/glow_reef_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -30,11 +28,7 @@ OffscreenTarget target;
 class GlowReef : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);
@@ -195,9 +189,8 @@ class GlowReefWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (scene != nullptr) return;  // the suites share it
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, false);
         if (!ready) return;
-        setUpOffscreen(&target);
         bank.textureBase = kBase;
         scene = new GlowReefScene();
         scene->load(&bank);

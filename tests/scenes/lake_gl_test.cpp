@@ -3,15 +3,13 @@
 // the state a frame leaves behind.
 #include "scenes/lake/lake_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -28,9 +26,7 @@ OffscreenTarget target;
 class Lake : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (!ready) return;
-        setUpOffscreen(&target);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, false);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);

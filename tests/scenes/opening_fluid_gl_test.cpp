@@ -3,7 +3,7 @@
 // a frame leaves behind.
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "platform/platform.h"
 #include "scenes/film_grain.h"
@@ -11,8 +11,6 @@
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,11 +27,7 @@ OffscreenTarget target;
 class OpeningFluid : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);

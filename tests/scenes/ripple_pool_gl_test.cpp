@@ -2,15 +2,13 @@
 // than as a white square, a frame's draws, and the state frames leave behind.
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 
-#include "../support/show_window.h"
+#include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -27,11 +25,7 @@ OffscreenTarget target;
 class RipplePool : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ready = chdir(DEMO_DATA_DIR) == 0 && openShowWindow(kWidth, kHeight);
-        if (!ready) return;
-        setUpOffscreen(&target);
-        bank.textureBase = 0;
-        loadFilmGrain(&bank);
+        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
     }
     void SetUp() override {
         ASSERT_TRUE(ready);
