@@ -23,10 +23,7 @@ void LoadingScreen::render(double* step, OffscreenTarget*, AssetBank* bank, Fram
 
     glEnable(GL_TEXTURE_2D);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(80.0, 1.0, 0.1, 60.0);
-    glMatrixMode(GL_MODELVIEW);  // still the identity here
+    loadPerspective(80.0, 1.0, 0.1, 60.0);  // still the identity here
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glPushMatrix();

@@ -23,6 +23,26 @@ void uploadTextureRGB(unsigned int texture, int width, int height, const std::ui
 
 // --- materials -------------------------------------------------------------------------
 
+void loadPerspective(double fovy, double aspect, double zNear, double zFar) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fovy, aspect, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up) {
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+}
+
+void blackFog(double density, double end) {
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, static_cast<GLfloat>(end));
+    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
+}
+
 void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
     const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
     const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};

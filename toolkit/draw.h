@@ -31,6 +31,15 @@ void uploadTextureRGB(unsigned int texture, int width, int height, const std::ui
 // tracked colour lazily and may leave the ambient term at the colour current before.
 void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db);
 
+// The projection matrix selected, loaded with the identity and a perspective, then
+// the model-view matrix selected again: a projection that never compounds.
+void loadPerspective(double fovy, double aspect, double zNear, double zFar);
+// gluLookAt from three vectors, onto the current matrix.
+void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up);
+// Black exponential-squared fog: colour (0, 0, 0, 0), start 0, the given end and
+// density. Fog is neither enabled nor disabled here.
+void blackFog(double density, double end);
+
 // Model-view: translate to the position, then make the three axes the columns of
 // the rotation part (elements 0-2, 4-6, 8-10).
 void orientAt(const Vec3& position, const Vec3& axis0, const Vec3& axis1, const Vec3& axis2);

@@ -55,10 +55,7 @@ void BlobSurfaceScene::render(double* step, OffscreenTarget* offscreen, AssetBan
     glEnable(GL_DEPTH_TEST);
     glPushMatrix();
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(f.fieldOfView, 1.0, 0.01, 60.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadPerspective(f.fieldOfView, 1.0, 0.01, 60.0);
 
     // From the identity: scene 4, drawn before this one from 105.7 s, leaves its camera.
     glLoadIdentity();

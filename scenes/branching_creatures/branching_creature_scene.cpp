@@ -74,10 +74,7 @@ void BranchingCreatureScene::render(double* step, OffscreenTarget*, AssetBank* b
     clock += q;
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(80.0, 1.0, 0.1, 60.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadPerspective(80.0, 1.0, 0.1, 60.0);
     glPushMatrix();
     glDisable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -94,12 +91,7 @@ void BranchingCreatureScene::render(double* step, OffscreenTarget*, AssetBank* b
     glEnable(GL_LIGHTING);
     trackMaterial(GL_FRONT_AND_BACK, 0.1, 0.05, 0.1, 1.1, 1.1, 1.1);
 
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 6.0f);
-    glFogf(GL_FOG_DENSITY, 0.38f);
+    blackFog(0.38, 6.0);
     glEnable(GL_FOG);
 
     const Vec3 eye{3.3, 1.2, 0.0, 1};

@@ -24,10 +24,7 @@ void BranchingCreatureScene::drawFlakeLayer(const double* sceneClock, double q, 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kAtlasTexture));
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(10.0 * std::sin(2.0 * *sceneClock) + 0.7 * drift + 100.0, 1.0, 0.01, 60.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadPerspective(10.0 * std::sin(2.0 * *sceneClock) + 0.7 * drift + 100.0, 1.0, 0.01, 60.0);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 1.4, 0.0, 0.0, 0.0, 0.0, -1.0, 0.0);
 

@@ -5,6 +5,7 @@
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
+#include "toolkit/draw.h"
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
@@ -73,10 +74,7 @@ void CaptionCardsScene::render(double* step, OffscreenTarget*, AssetBank* bank, 
 
     glEnable(GL_TEXTURE_2D);
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);  // for whoever clears next; this scene does not
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(80.0, 1.0, 0.1, 60.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadPerspective(80.0, 1.0, 0.1, 60.0);
 
     if (!frame.shown) return;
     const int b = frame.b;

@@ -108,10 +108,7 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
     glViewport(0, 0, 512, 512);
     glClearColor(0.35f, 0.5f, 0.9f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(67.0 + 110.0 * clamp01((T - 25.0) * 0.22), 4.0 / 3.0, 0.01, 30.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadPerspective(67.0 + 110.0 * clamp01((T - 25.0) * 0.22), 4.0 / 3.0, 0.01, 30.0);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -125,7 +122,7 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
     Vec3 eye, centre, up;
     pathAndCamera(aux, &eye, &centre, &up);
     glLoadIdentity();
-    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+    lookAt(eye, centre, up);
 
     const GLfloat lightAt[4] = {-1.2f, 0.3f, static_cast<GLfloat>(std::sin(12.0 * T)), 0.0f};
     glEnable(GL_LIGHT0);

@@ -24,13 +24,6 @@ constexpr int kWireTexture = 500;
 constexpr int kFlareTexture = 700;
 constexpr int kPolyhedronMesh = 100;
 
-void perspective(double fovy, double aspect, double zNear, double zFar) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, aspect, zNear, zFar);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 void camera(double ex, double ey, double ez, double ux = 0.0, double uy = 1.0, double uz = 0.0) {
     glLoadIdentity();
     gluLookAt(ex, ey, ez, 0.0, 0.0, 0.0, ux, uy, uz);
@@ -112,7 +105,7 @@ void ContourTunnelScene::drawWireframe(AssetBank* bank) {
     const double d = clamp01((T - 5.0) * 0.1);
     const double a = 1.0 - 0.97 * (std::sin(kTwoPi * d - kPi / 2.0) + 1.0) / 2.0;
     clearTo(a, a, a, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    perspective(105.0 + 10.0 * std::sin(0.5 * T), 4.0 / 3.0, 0.01, 30.0);
+    loadPerspective(105.0 + 10.0 * std::sin(0.5 * T), 4.0 / 3.0, 0.01, 30.0);
     const Vec3 E{1.4 * std::sin(0.5 * T), 1.4 * std::sin(0.8 * T), 1.6 * std::cos(0.5 * T), 1};
     glLoadIdentity();
     gluLookAt(E.x, E.y, E.z, std::sin(0.8 * T), std::sin(0.48 * T), std::sin(0.85 * T), 0.0, 1.0,
@@ -219,7 +212,7 @@ void ContourTunnelScene::drawFloaters(AssetBank* bank) {
 void ContourTunnelScene::glowFeedback(AssetBank* bank) {
     copyToTexture(bank->textureName(kOverlayCapture), 512, 512);
     glViewport(0, 0, kGlowSize, kGlowSize);
-    perspective(65.0, 1.0, 0.1, 30.0);
+    loadPerspective(65.0, 1.0, 0.1, 30.0);
     camera(0.0, 0.0, 1.47, 1.0, 0.0, 0.0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -248,7 +241,7 @@ void ContourTunnelScene::composite(AssetBank* bank) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    perspective(45.0 + 8.0 * (1.0 - m), 4.0 / 3.0, 0.1, 30.0);
+    loadPerspective(45.0 + 8.0 * (1.0 - m), 4.0 / 3.0, 0.1, 30.0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
@@ -282,7 +275,7 @@ void ContourTunnelScene::composite(AssetBank* bank) {
         drawFilmGrain(frameStep, &opacity, bank);
     }
     auto whiteOver = [&](double w) {
-        perspective(65.0, 1.0, 0.1, 30.0);
+        loadPerspective(65.0, 1.0, 0.1, 30.0);
         camera(0.0, 0.0, 1.47, 1.0, 0.0, 0.0);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glDisable(GL_TEXTURE_2D);
@@ -292,7 +285,7 @@ void ContourTunnelScene::composite(AssetBank* bank) {
     if (T < 0.2) whiteOver(1.0 - 5.0 * T);
     if (T > 28.0) whiteOver(clampTo(T - 28.0, 0.0, 1.0));
 
-    perspective(45.0, 1.0, 0.01, 60.0);
+    loadPerspective(45.0, 1.0, 0.01, 60.0);
     glDisable(GL_FOG);
     glEnable(GL_TEXTURE_2D);
     const double late = 0.4 * std::fmax(0.0, T - 19.0);

@@ -23,17 +23,6 @@ constexpr int kRibbonTexture = 502;
 constexpr int kGrainTexture = 600;
 constexpr int kSecondGrainTexture = 601;
 
-void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up) {
-    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
-}
-
-void perspective(double fieldOfView, double zNear, double zFar) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, 1.0, zNear, zFar);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 // --- load ----------------------------------------------------------------------------------
@@ -91,7 +80,7 @@ void CreditsFinaleScene::render(double* step, OffscreenTarget* offscreen, AssetB
 // Projection, light, camera and fog; the whole surface group is scaled by 3.
 void CreditsFinaleScene::setUpView() {
     const FrameValues& f = frame;
-    perspective(70.0, 0.01, 60.0);
+    loadPerspective(70.0, 1.0, 0.01, 60.0);
 
     const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const GLfloat ambient[4] = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -105,12 +94,7 @@ void CreditsFinaleScene::setUpView() {
     const GLfloat direction[4] = {1.0f, 0.6f, 0.0f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
 
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 6.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(f.fogDensity));
+    blackFog(f.fogDensity, 6.0);
     glEnable(GL_FOG);
 
     glScaled(3.0, 3.0, 3.0);
@@ -330,7 +314,7 @@ void CreditsFinaleScene::drawOverlays(AssetBank* bank) {
     glLoadIdentity();
     gluLookAt(0.0, 1.1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     glPushMatrix();
-    perspective(45.0, 0.1, 120.0);
+    loadPerspective(45.0, 1.0, 0.1, 120.0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 
     const double a = f.grainA;

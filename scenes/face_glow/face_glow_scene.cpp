@@ -21,13 +21,6 @@ constexpr int kHaloTexture = 215;
 constexpr int kLineTexture = 205;
 constexpr int kSparkTexture = 206;
 
-void perspective(double fovy, double zNear, double zFar) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, 1.0, zNear, zFar);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 void camera(double ex, double ey, double ez, double cx, double cy, double cz, double ux, double uy, double uz) {
     glLoadIdentity();
     gluLookAt(ex, ey, ez, cx, cy, cz, ux, uy, uz);
@@ -69,7 +62,7 @@ void FaceGlowScene::render(double* step, OffscreenTarget* offscreen, AssetBank* 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glColor3f(1.0f, 1.0f, 1.0f);
-    perspective(90.0, 0.1, 60.0);
+    loadPerspective(90.0, 1.0, 0.1, 60.0);
     if (fades.C > 0.0) drawFaceLayers(fades, bank);
     drawSparkRing(s, bank);
     if (fades.G > 0.01) drawTint(fades, bank);
@@ -89,7 +82,7 @@ void FaceGlowScene::drawPattern(double step, AssetBank* bank) {
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(0, 0, kPatternSize, kPatternSize);
     // From the identity both times: this context keeps its matrices from frame to frame.
-    perspective(60.0, 0.01, 120.0);
+    loadPerspective(60.0, 1.0, 0.01, 120.0);
     camera(0.0, 0.0, 1.5, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
@@ -223,7 +216,7 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
 
 void FaceGlowScene::drawTint(const Fades& fades, AssetBank* bank) {
     const double G = fades.G;
-    perspective(45.0, 0.1, 60.0);
+    loadPerspective(45.0, 1.0, 0.1, 60.0);
     camera(0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glDisable(GL_TEXTURE_2D);
@@ -242,7 +235,7 @@ void FaceGlowScene::drawTint(const Fades& fades, AssetBank* bank) {
 
 // The picture goes to black tile by tile in the load's random order, then all at once.
 void FaceGlowScene::drawDissolve(const Fades& fades) {
-    perspective(45.0, 0.1, 60.0);
+    loadPerspective(45.0, 1.0, 0.1, 60.0);
     camera(0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glDisable(GL_TEXTURE_2D);

@@ -21,22 +21,6 @@ constexpr int kPictureTexture = 800;  // receives the offscreen picture
 constexpr int kPhotoTexture = 200;
 constexpr int kNoTexture = 1000;      // never loaded: binds the default texture
 
-void perspective(double fovy, double zNear) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, 1.0, zNear, 60.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void exp2Fog(double density) {
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 6.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
-}
-
 }  // namespace
 
 // --- load ----------------------------------------------------------------------------------
@@ -93,7 +77,7 @@ void FluidMirrorScene::render(double* step, OffscreenTarget* offscreen, AssetBan
     const double g = std::fmin(1.0, 0.14 * std::fmax(0.0, T - 13.0));
     glClearColor(0.0f, 0.0f, static_cast<GLfloat>(0.5 * (1.0 - g)), 0.0f);
 
-    perspective(80.0, 0.001);
+    loadPerspective(80.0, 1.0, 0.001, 60.0);
     gluLookAt(0.0, 0.0, 0.56, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
     if (frame.lateStage) drawLatePhotograph(bank);
@@ -115,7 +99,7 @@ void FluidMirrorScene::render(double* step, OffscreenTarget* offscreen, AssetBan
 
     // Left set: the next frame's grid and photographs are drawn in this fog.
     if (clock > 0.0 && clock < 17.0) {
-        exp2Fog(0.52);
+        blackFog(0.52, 6.0);
         glEnable(GL_FOG);
         glEnable(GL_TEXTURE_2D);
         glBlendFunc(GL_ONE, GL_ONE);
@@ -137,7 +121,7 @@ void FluidMirrorScene::offscreenPass(OffscreenTarget* offscreen, AssetBank* bank
     glEnable(GL_TEXTURE_2D);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    perspective(80.0, 0.001);
+    loadPerspective(80.0, 1.0, 0.001, 60.0);
     setGridArrays();
     glLoadIdentity();
     gluLookAt(0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
@@ -148,7 +132,7 @@ void FluidMirrorScene::offscreenPass(OffscreenTarget* offscreen, AssetBank* bank
 
     // Fog is set up but stays off here; a negative density (cursor in the upper half)
     // would be an invalid value, so it stops at 0.
-    exp2Fog(std::fmax(0.0, 0.8 * info->mouseY));
+    blackFog(std::fmax(0.0, 0.8 * info->mouseY), 6.0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -184,12 +168,12 @@ void FluidMirrorScene::drawLatePhotograph(AssetBank* bank) {
     glTranslated(x, 0.0, 0.0);
     drawFacingQuad(0.0, 0.65, 0.6);
     glPushMatrix();
-    perspective(45.0, 0.01);
+    loadPerspective(45.0, 1.0, 0.01, 60.0);
     glDisable(GL_FOG);
     glEnable(GL_TEXTURE_2D);
     const double opacity = (1.0 - clamp01(T - 22.0)) + 0.3 * c;
     drawFilmGrain(frame.step, &opacity, bank);
-    perspective(80.0, 0.001);
+    loadPerspective(80.0, 1.0, 0.001, 60.0);
     glPopMatrix();
     glPopMatrix();
 }

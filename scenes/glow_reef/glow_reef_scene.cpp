@@ -53,13 +53,6 @@ constexpr MeshFile kMeshFiles[] = {
     {6, "meshes/torus4.3dc"}, {7, "meshes/torus5.3dc"},
 };
 
-void glowPerspective() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 4.0 / 3.0, 0.04, 30.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 // The segments in the order they are called, with their windows on the scene clock.
@@ -131,7 +124,7 @@ void GlowReefScene::glowPass(OffscreenTarget* offscreen, AssetBank* bank) {
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glowPerspective();
+    loadPerspective(45.0, 4.0 / 3.0, 0.04, 30.0);
     glPushMatrix();
     glLoadIdentity();  // the offscreen context keeps the last scene's camera
     glDisable(GL_LIGHTING);
@@ -174,7 +167,7 @@ void GlowReefScene::windowPass(OffscreenTarget* offscreen, AssetBank* bank) {
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glowPerspective();
+    loadPerspective(45.0, 4.0 / 3.0, 0.04, 30.0);
     glPushMatrix();
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);

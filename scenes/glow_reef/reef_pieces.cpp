@@ -15,12 +15,7 @@ void GlowReefScene::screenQuadAt(const Vec3& p, double a) {
 // The tentacle trio and the tendril fish switch it on and leave it on; the bubble
 // fountain thins it out over its first seconds and switches it off.
 void GlowReefScene::fogOn(double density) {
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 24.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
+    blackFog(density, 24.0);
     glEnable(GL_FOG);
 }
 

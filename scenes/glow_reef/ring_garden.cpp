@@ -41,10 +41,6 @@ void quad(double y) {
     glEnd();
 }
 
-void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up) {
-    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
-}
-
 }  // namespace
 
 // --- ring garden ---------------------------------------------------------------------------

@@ -21,13 +21,6 @@ namespace {
 constexpr int kPictureTexture = 80;  // the offscreen picture, unit 0 of the water
 constexpr int kJuliaTexture = 220;
 
-void perspective70() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(70.0, 1.0, 0.01, 120.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 void lookFromAbove(double height, double upX) {
     glLoadIdentity();
     gluLookAt(0.0, height, 0.0, 0.0, 0.0, 0.0, upX, 0.0, 0.0);
@@ -104,9 +97,9 @@ void LakeScene::render(double* step, OffscreenTarget* offscreen, AssetBank* bank
     updateWaterHeights();
     enableWaterArrays();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    perspective70();
+    loadPerspective(70.0, 1.0, 0.01, 120.0);
     glPushMatrix();
-    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+    lookAt(eye, centre, up);
 
     // The water is drawn additively over the cleared frame.
     glEnable(GL_TEXTURE_2D);
@@ -145,7 +138,7 @@ void LakeScene::offscreenPass(OffscreenTarget* offscreen, AssetBank* bank) {
     glViewport(0, 0, kOffscreenSize, kOffscreenSize);
     glClearColor(0.0f, 0.1f, 0.37f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    perspective70();
+    loadPerspective(70.0, 1.0, 0.01, 120.0);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_FOG);

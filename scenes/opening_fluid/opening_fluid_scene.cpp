@@ -90,16 +90,9 @@ void blackBackdrop(double m) {
     glEnd();
 }
 
-void perspective(double fovy, double zFar) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, 1.0, 0.1, zFar);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 // The camera both halves look through: 0.6 in front of the sheet.
 void sheetCamera() {
-    perspective(80.0, 60.0);
+    loadPerspective(80.0, 1.0, 0.1, 60.0);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 0.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
@@ -358,7 +351,7 @@ void OpeningFluidScene::drawStarburst(AssetBank* bank) {
 // Orange glows behind everything, drifting left, fading as the title comes in.
 void OpeningFluidScene::drawSecondGlows(AssetBank* bank) {
     const double s = frame.s, T = sceneTime;
-    perspective(80.0, 60.0);
+    loadPerspective(80.0, 1.0, 0.1, 60.0);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     bind(bank, kGlowTexture);
@@ -415,7 +408,7 @@ void OpeningFluidScene::drawGrainAndLetterbox(AssetBank* bank) {
     const double T = sceneTime;
     glLoadIdentity();
     gluLookAt(0.0, 1.1, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
-    perspective(45.0, 120.0);
+    loadPerspective(45.0, 1.0, 0.1, 120.0);
     const double opacity = 0.7 * (0.4 - 0.4 / (2.0 * T + 1.0) - clamp01((4.0 * T - 18.0) * 0.3));
     drawFilmGrain(frame.s, &opacity, bank);
 

@@ -22,15 +22,6 @@ double fourth(double x) {
     return x2 * x2;
 }
 
-void fogDensity(double density) {
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 6.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
-}
-
 void quadAt(double x, double y, double z, double size) {
     glPushMatrix();
     glTranslated(x, y, z);
@@ -48,7 +39,7 @@ void RipplePoolScene::drawMotes(double step, AssetBank* bank, double mode) {
     const double a = clampTo(0.3 * (T - 22.0), 0.0, 10.0);
     const double fade = std::fmax(1.0 - a, 0.0);
     if (fade < 0.001) return;
-    fogDensity(0.42);  // set, and left off
+    blackFog(0.42, 6.0);  // set, and left off
 
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
@@ -114,7 +105,7 @@ void RipplePoolScene::drawStillMotes(AssetBank* bank, double mode) {
     const double d = clampTo(0.5 * (T - 18.0), 0.0, 10.0);
     const double fade = std::fmax(1.0 - d, 0.0);
     if (fade < 0.01) return;
-    fogDensity(4.0 * d + 0.42);  // set, and left off
+    blackFog(4.0 * d + 0.42, 6.0);  // set, and left off
 
     glPushMatrix();
     const double sx = std::fmin(0.07 * T + 0.1, 1.2), sy = std::fmin(0.03 * T, 0.7);

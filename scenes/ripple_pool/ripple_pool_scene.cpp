@@ -20,22 +20,6 @@ constexpr int kFeedbackTexture = 900;
 constexpr int kBannerTexture = 901;
 constexpr int kFirstGlyphTexture = 902;
 
-void perspective(double fovy, double zNear) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fovy, 1.0, zNear, 60.0);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void exp2Fog(double density) {
-    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glFogi(GL_FOG_MODE, GL_EXP2);
-    glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_START, 0.0f);
-    glFogf(GL_FOG_END, 6.0f);
-    glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
-}
-
 }  // namespace
 
 // --- load ----------------------------------------------------------------------------------
@@ -80,7 +64,7 @@ void RipplePoolScene::render(double* step, OffscreenTarget* offscreen, AssetBank
     glDisable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     const double widen = 0.4 * std::fmax(T - 17.0, 0.0);
-    perspective(80.0 + 10.0 * widen * widen, 0.003);
+    loadPerspective(80.0 + 10.0 * widen * widen, 1.0, 0.003, 60.0);
     glPushMatrix();
     gluLookAt(0.0, 0.0, 0.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glDisable(GL_TEXTURE_2D);
@@ -114,7 +98,7 @@ void RipplePoolScene::render(double* step, OffscreenTarget* offscreen, AssetBank
 
     glPushMatrix();
     glDisable(GL_FOG);
-    perspective(45.0, 0.01);
+    loadPerspective(45.0, 1.0, 0.01, 60.0);
     glEnable(GL_TEXTURE_2D);
     const double late = 0.4 * std::fmax(T - 17.0, 0.0);
     const double grain = 0.7 * std::fmax(0.43 - 0.43 / (2.3 * T + 1.0) - 0.1 * late * late, 0.0);
@@ -137,7 +121,7 @@ void RipplePoolScene::feedbackPass(AssetBank* bank) {
     glViewport(0, 0, 512, 512);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    perspective(80.0, 0.01);
+    loadPerspective(80.0, 1.0, 0.01, 60.0);
     glLoadIdentity();  // the offscreen context holds the last scene's camera
     gluLookAt(0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
     glDisable(GL_TEXTURE_2D);
@@ -298,7 +282,7 @@ void RipplePoolScene::drawCreatureWindow(AssetBank* bank, int window) {
     } else {
         gluLookAt(eye.x, eye.y, eye.z, 0.0, 0.0, 2.0 / since, 0.0, 0.0, 1.0);
     }
-    exp2Fog(0.52);
+    blackFog(0.52, 6.0);
     glEnable(GL_FOG);
     glEnable(GL_TEXTURE_2D);
     for (int n = 0; n < 4; ++n) {
