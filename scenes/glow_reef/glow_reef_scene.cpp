@@ -137,6 +137,9 @@ void GlowReefScene::glowPass(OffscreenTarget* offscreen, AssetBank* bank) {
     glTranslated(0.0, 0.0, -1.0);  // a look-at from (0, 0, 1) with no up: its translation
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // The echo is a picture: the wire ball's sparks and flakes leave texturing off, and
+    // without it the quad would add a flat colour over the whole glow.
+    glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlowTexture));
     glColor4d(1.0, 0.7, 1.0, 0.75);
     drawFacingQuadScaled(1.177, 1.177);

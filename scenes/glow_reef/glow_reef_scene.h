@@ -42,6 +42,9 @@
 //   follow the tube's "blending on".
 // - The fountain's face in the window pass: the scale 0.985 waits for g > 0.001, the draw
 //   does not (at g = 0 it is black on black).
+// - The glow pass switches texturing on for its echo quad: the wire ball's sparks and
+//   flakes leave it off, and the quad would then add a flat (0.75, 0.525, 0.75) over the
+//   whole glow, a light-azure wash in the window from T 42 to 45.
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.

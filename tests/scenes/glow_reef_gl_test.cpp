@@ -118,6 +118,20 @@ TEST_F(GlowReef, TheGlowPassStartsFromTheIdentityWhateverTheOffscreenContextHold
     EXPECT_EQ(glowTexture(*other), expected);
 }
 
+// Late in the wire ball its sparks and flakes leave texturing off: the echo quad must
+// still add last frame's glow, not a flat colour. From a black glow texture the echo adds
+// nothing, so the dark corners of the ball's picture stay dark (a flat echo would lift
+// every red byte to 191 or more).
+TEST_F(GlowReef, TheGlowEchoIsThePictureEvenAfterTheWireBall) {
+    auto scene = loadedScene();
+    renderAt(*scene, 43.4, 0.1);
+    blackGlow();
+    renderAt(*scene, 43.5, 0.1);
+    long dark = 0;
+    for (int p = 0; p < 256 * 256; ++p) dark += scene->readbackPixels[3 * p] < 96;
+    EXPECT_GT(dark, 256 * 256 / 10) << "dark pixels in the glow pass at T 43.5";
+}
+
 TEST_F(GlowReef, AFrameDrawsTwoPerOverlayRowAndThreePerGrain) {
     auto scene = loadedScene();
     // T 100: no segment runs; three overlay layers of 255 rows take two draws each,
