@@ -9,7 +9,9 @@ void loadFilmGrain(AssetBank* bank) {
     bank->loadTexture("textures/superfilm3.jpg", kFilmGrainTexture);
 }
 
-void drawFilmGrain(double /*step*/, const double* opacity, AssetBank* bank) {
+namespace {
+
+void drawGrainAt(const double* opacity, AssetBank* bank, const GrainPlacement& placement) {
     glPushMatrix();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -27,10 +29,23 @@ void drawFilmGrain(double /*step*/, const double* opacity, AssetBank* bank) {
     glColor4f(1.0f, 1.0f, 1.0f, static_cast<float>(alpha));
 
     glLoadIdentity();
-    const double dx = (random01() - 0.5) * 0.1;
-    const double dy = (random01() - 0.5) * 0.1;
-    gluLookAt(dx, dy, 3.2, dx, dy, 0.0, 0.0, 1.0, 0.0);
+    gluLookAt(placement.dx, placement.dy, 3.2, placement.dx, placement.dy, 0.0, 0.0, 1.0, 0.0);
     // 4.6 units wide at distance 3.2: covers a 45-degree 4:3 view at any turn.
-    drawFacingQuad(random01() * 360.0, 2.3, 2.3);
+    drawFacingQuad(placement.angle, 2.3, 2.3);
     glPopMatrix();
+}
+
+}  // namespace
+
+void drawFilmGrain(double /*step*/, const double* opacity, AssetBank* bank, GrainPlacement* placed) {
+    GrainPlacement placement;
+    placement.dx = (random01() - 0.5) * 0.1;
+    placement.dy = (random01() - 0.5) * 0.1;
+    placement.angle = random01() * 360.0;
+    drawGrainAt(opacity, bank, placement);
+    if (placed) *placed = placement;
+}
+
+void redrawFilmGrain(const double* opacity, AssetBank* bank, const GrainPlacement& placement) {
+    drawGrainAt(opacity, bank, placement);
 }

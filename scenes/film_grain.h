@@ -11,8 +11,17 @@ constexpr int kFilmGrainTexture = 90000;
 // Loads "textures/superfilm3.jpg" as id 90000; the bank's textureBase must be 0.
 void loadFilmGrain(AssetBank* bank);
 
+// Where one grain lay: its shift and its turn in degrees.
+struct GrainPlacement {
+    double dx = 0.0, dy = 0.0, angle = 0.0;
+};
+
 // Draws the grain over the frame. Opacity is clamped to [0, 1]; three values are
-// drawn from the shared random generator (shift x, shift y, angle). Leaves the
-// blend, depth-test, lighting and texture enables as it set them; the model-view
-// matrix is restored. The step is not used.
-void drawFilmGrain(double step, const double* opacity, AssetBank* bank);
+// drawn from the shared random generator (shift x, shift y, angle), and written to
+// *placed when it is given. Leaves the blend, depth-test, lighting and texture
+// enables as it set them; the model-view matrix is restored. The step is not used.
+void drawFilmGrain(double step, const double* opacity, AssetBank* bank, GrainPlacement* placed = nullptr);
+
+// The same grain again where it lay, drawing nothing from the generator: for a scene
+// that shows its last picture again on a frame it does not advance.
+void redrawFilmGrain(const double* opacity, AssetBank* bank, const GrainPlacement& placement);

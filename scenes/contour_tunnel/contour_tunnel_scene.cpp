@@ -84,19 +84,26 @@ void ContourTunnelScene::render(double* step, OffscreenTarget* offscreen, AssetB
     const double s = *step;
     stepBudget += s;
     sceneTime += s;
-    if (stepBudget <= 0.0) return;  // no step this frame: the last picture stays
+    if (stepBudget <= 0.0) {
+        // No step this frame: the last picture again, from the textures that made it (the
+        // show's framebuffer keeps it anyway; a shell that clears every frame does not).
+        if (composited) composite(bank, true);
+        return;
+    }
     stepBudget -= static_cast<double>(0.02f);
     stepCounter += 1;
     frameStep = s;
     aux = info->aux;
     masterLevel = info->masterLevel;
+    compositeTime = sceneTime;
 
     beginOffscreen(offscreen);
     tunnelPass(bank);
     drawOverlayLayer(bank);
     glowFeedback(bank);
     endOffscreen(offscreen);
-    composite(bank);
+    composite(bank, false);
+    composited = true;
 }
 
 // --- tunnel pass ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 // wireframe polyhedron, tumbling floaters, a tint) and composited into the window.
 //
 // Window 215.1-245.1 s; time scale 0.965. The contour advances at most one step (0.02 s
-// of scene time) per frame and draws only on frames that take a step: 60-fps capture
+// of scene time) per frame and draws a new picture only on frames that take a step: 60-fps capture
 // is the reference. Offscreen (512x512 tunnel and overlay, 128x128 glow) then window.
 // Textures: 80 and 400 "512c.jpg" (captures of the tunnel and of the overlay), 81
 // "alphablob.jpg" + alpha "alphatest.jpg" (glow sprites), 200 "envmap5ac.jpg" (the
@@ -44,11 +44,15 @@
 //   the floaters' own steps give it.
 // - Each wireframe spark is placed in its own push/pop: the screen-facing quad leaves
 //   a flattened matrix, and the next spark's translation would shrink into it.
-// - Frames on which the budget allows no step draw nothing and present the previous
-//   picture (the persistent framebuffer keeps it).
+// - Frames on which the budget allows no step take no step and draw nothing new: they
+//   composite the last picture again from its textures, with the grain where it lay
+//   (no random draws). The show's persistent framebuffer would keep it anyway, but in
+//   single-scene mode the shell clears every frame, and above 50 fps every few frames
+//   would be black.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
+#include "scenes/film_grain.h"
 #include "scenes/scene.h"
 #include "toolkit/iso.h"
 #include "toolkit/vec3.h"
@@ -132,6 +136,10 @@ public:
     double frameStep = 0.0;
     double aux = 0.0;
     double masterLevel = 1.0;
+    // The last composite, to show it again on a frame without a step.
+    bool composited = false;
+    double compositeTime = 0.0;
+    GrainPlacement compositeGrains[2];
 
 private:
     void emitBand();  // the band's triangles as GL triangles, into the list being compiled
@@ -141,5 +149,5 @@ private:
     void drawWireframe(AssetBank* bank);
     void drawFloaters(AssetBank* bank);
     void glowFeedback(AssetBank* bank);
-    void composite(AssetBank* bank);
+    void composite(AssetBank* bank, bool again);
 };

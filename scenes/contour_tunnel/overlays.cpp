@@ -234,9 +234,9 @@ void ContourTunnelScene::glowFeedback(AssetBank* bank) {
 // --- composite -----------------------------------------------------------------------------
 
 // The tunnel and four growing copies of the glow, the overlay multiplied in, then the
-// flashes and grain.
-void ContourTunnelScene::composite(AssetBank* bank) {
-    const double T = sceneTime;
+// flashes and grain. Again: the same picture as last time, the grain where it lay.
+void ContourTunnelScene::composite(AssetBank* bank, bool again) {
+    const double T = compositeTime;
     const double m = masterLevel;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -270,10 +270,14 @@ void ContourTunnelScene::composite(AssetBank* bank) {
     glTranslated(0.05, 0.0, 0.0);
     drawFacingQuad(0.0, -1.1, 1.1);
 
-    if (T < 3.0) {
-        const double opacity = 0.3 - 0.1 * T;
-        drawFilmGrain(frameStep, &opacity, bank);
-    }
+    auto grain = [&](double opacity, GrainPlacement* placement) {
+        if (again) {
+            redrawFilmGrain(&opacity, bank, *placement);
+        } else {
+            drawFilmGrain(frameStep, &opacity, bank, placement);
+        }
+    };
+    if (T < 3.0) grain(0.3 - 0.1 * T, &compositeGrains[0]);
     auto whiteOver = [&](double w) {
         loadPerspective(65.0, 1.0, 0.1, 30.0);
         camera(0.0, 0.0, 1.47, 1.0, 0.0, 0.0);
@@ -289,7 +293,6 @@ void ContourTunnelScene::composite(AssetBank* bank) {
     glDisable(GL_FOG);
     glEnable(GL_TEXTURE_2D);
     const double late = 0.4 * std::fmax(0.0, T - 19.0);
-    const double opacity = 0.3 * std::fmax(0.0, 0.43 - 0.43 / (2.3 * T + 1.0) - 0.03 * late * late);
-    drawFilmGrain(frameStep, &opacity, bank);
+    grain(0.3 * std::fmax(0.0, 0.43 - 0.43 / (2.3 * T + 1.0) - 0.03 * late * late), &compositeGrains[1]);
     glFlush();
 }

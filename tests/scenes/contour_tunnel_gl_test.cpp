@@ -98,19 +98,35 @@ TEST_F(ContourTunnel, AFrameDrawsForItsBandTheTunnelsLightsTheLayerAndTheGrain) 
     }
 }
 
-TEST_F(ContourTunnel, AFrameWithoutBudgetDoesNothing) {
-    renderAt(5.0);
-    const int counter = scene->stepCounter;
-    scene->stepBudget = -0.05;
-    double step = 0.01;
-    FrameInfo info;
-    seedRandom(3);
-    const double next = random01();
-    seedRandom(3);
-    scene->render(&step, &target, &bank, &info);
-    EXPECT_EQ(scene->stepCounter, counter);
-    EXPECT_NEAR(scene->stepBudget, -0.04, 1e-12);
-    EXPECT_EQ(random01(), next);
+std::vector<unsigned char> windowPixels() {
+    std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+    glFinish();
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A frame without budget takes no step and draws nothing from the generator, yet shows
+// the last picture again: a shell that clears every frame (one scene alone) would
+// otherwise present black.
+TEST_F(ContourTunnel, AFrameWithoutBudgetShowsTheLastPictureAgain) {
+    for (double T : {1.0, 16.0, 28.5}) {  // two grains, one grain, the white-over
+        renderAt(T);
+        const std::vector<unsigned char> last = windowPixels();
+        const int counter = scene->stepCounter;
+        scene->stepBudget = -0.05;
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        double step = 0.01;
+        FrameInfo info;
+        seedRandom(3);
+        const double next = random01();
+        seedRandom(3);
+        scene->render(&step, &target, &bank, &info);
+        EXPECT_EQ(scene->stepCounter, counter) << "T " << T;
+        EXPECT_NEAR(scene->stepBudget, -0.04, 1e-12) << "T " << T;
+        EXPECT_EQ(random01(), next) << "T " << T;
+        EXPECT_EQ(windowPixels(), last) << "T " << T;
+    }
 }
 
 TEST_F(ContourTunnel, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
