@@ -92,7 +92,7 @@ void GlowReefScene::load(AssetBank* bank) {
     for (std::uint8_t& b : glowPixels) b = 0;
     for (std::uint8_t& b : readbackPixels) b = 0;
     clock = 0.0;
-    bubbleTimer.interval = 0.015;
+    bubbleTimer.interval = static_cast<double>(0.015f);  // a single-precision constant, widened
     bubbles = ParticlePool(kBubbleCount);
     makeTendrilPaths();
     makeFlakePaths();

@@ -26,7 +26,7 @@
 // arrays on, at the face mesh; texture-coordinate arrays off), depth writes on,
 // light 0 at the scene's light, the projection at 70 degrees. Offscreen:
 // the projection at 70 degrees (far 120), lighting on, 2D texturing on, blending
-// one-one, texture 100 bound, fog off.
+// one-one, texture 80 bound (the copy of the picture binds it last), fog off.
 //
 // Decisions:
 // - The ripple buffers' current and previous pointers are set in load (as the first
@@ -35,9 +35,11 @@
 // - What is literal and visible stays: no GL_NORMALIZE (the scales brighten the
 //   meshes), the water normals and coordinates stored one element past their vertex,
 //   the negative overlay at T 5-12 and 19-26 (flat-tinted on the frames where the
-//   Julia overlay left texturing off), the strand layer at its real coordinates, and
-//   sparks drawn with blending as the strand layer leaves it (off; only the blend
-//   function is set before them).
+//   Julia overlay left texturing off), and the strand layer at its real coordinates.
+// - The strand layer switches blending on before its sparks, where only the blend
+//   function (one, one) is given and the layer has just switched blending off: taken
+//   literally the sparks would be black squares, and the strands would turn from opaque
+//   to glowing when the lightning first enables blending.
 // - The offscreen pass draws the sculpture alone, as the frame steps say.
 // - gluProject's arithmetic comes from toolkit/project.h, so the water's coordinates
 //   are computed (and tested) without a GL context.

@@ -154,14 +154,18 @@ TEST_F(BranchingCreatures, AFrameDrawsForBranchColoursParticlesAndStripColumns) 
         int livePlume;   // particles alive in creature 0's pool
         bool oneTick;    // creature 0's timer owes one tick
         int draws;
+        bool flakeTick = false;  // the flake timer owes one tick
     };
     const int branches = 10 * (20 + 4 * 10);
     const Case cases[] = {
         {6.0, 0, false, branches + 32 * 32},          // every strip column
         {6.0, 3, false, branches + 3 + 32 * 32},      // one sparkle draw per live particle
         {6.0, 0, true, branches + 5 + 1 + 32 * 32},   // a new particle: five to start, one drawn
+        {6.0, 0, false, branches + 32 * 32, true},    // clock 1.5: no flake layer yet
         {12.8, 0, false, branches + 32 * 6},          // six columns left per row
+        {20.0, 0, false, branches + 32 * 6 + 5, true},  // a flake started: five draws
         {30.0, 0, false, 0},                          // creatures and strips over; no flakes due
+        {30.0, 0, false, 0, true},                    // drifted away: flakes no longer start
     };
     for (const Case& c : cases) {
         auto scene = loadedScene();
@@ -172,6 +176,7 @@ TEST_F(BranchingCreatures, AFrameDrawsForBranchColoursParticlesAndStripColumns) 
             scene->glowPools[0].slots[i].lifetime = 2.0;
         }
         if (c.oneTick) scene->glowTimers[0].accumulated = 0.0;
+        if (c.flakeTick) scene->flakeTimer.accumulated = 0.0;
         seedRandom(8);
         std::vector<double> draws(3000);
         for (double& d : draws) d = random01();
@@ -180,7 +185,7 @@ TEST_F(BranchingCreatures, AFrameDrawsForBranchColoursParticlesAndStripColumns) 
         const double next = random01();
         int n = 0;
         while (n < static_cast<int>(draws.size()) && draws[n] != next) ++n;
-        EXPECT_EQ(n, c.draws) << "scene time " << c.sceneTime;
+        EXPECT_EQ(n, c.draws) << "scene time " << c.sceneTime << (c.flakeTick ? ", a flake owed" : "");
         EXPECT_EQ(alive(scene->glowPools[0]), c.livePlume + (c.oneTick ? 1 : 0));
     }
 }

@@ -83,7 +83,7 @@ TEST_F(GlowReef, LoadMakesTexturesMeshesListsAndItsPathsDraws) {
     EXPECT_TRUE(glIsList(1001));
     EXPECT_TRUE(glIsList(1003));
     EXPECT_EQ(scene->bubbles.capacity, 250);
-    EXPECT_EQ(scene->bubbleTimer.interval, 0.015);
+    EXPECT_EQ(scene->bubbleTimer.interval, 0.014999999664723873);
 }
 
 // The glow texture is fed back into the next glow pass: both runs start from black.
