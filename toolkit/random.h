@@ -17,3 +17,7 @@ int randomInt();
 
 // The state becomes the seed; the next draw steps from it.
 void seedRandom(std::uint32_t seed);
+
+// The state as it is, without stepping it: for tests that pin where the show's
+// sequence stands at a given point.
+std::uint32_t randomState();
