@@ -1,8 +1,9 @@
-// A small modal dialog in the desktop's manner, drawn with Dear ImGui in its own
-// SDL window.
+// A small modal dialog in the desktop's manner: on Windows the program's own dialog
+// resource run by the system, on Linux the same controls drawn with Dear ImGui in
+// an SDL window of their own.
 //
-// The caller describes the controls (kind, id, text, place in dialog units) and
-// supplies a dialog procedure that receives the init message and one command
+// The caller names the resource, describes its controls (kind, id, text, place in
+// dialog units; the Linux build draws from this table) and supplies a dialog procedure that receives the init message and one command
 // message per click, with the control's id. Enter presses the default button
 // (id 1), Escape and the close box send Cancel (id 2). Radio buttons with the
 // same group number exclude each other.
@@ -37,7 +38,7 @@ using DialogProc = std::intptr_t (*)(Dialog* dialog, unsigned message, std::uint
 
 // Runs the dialog until the procedure calls endDialog; returns that result, or -1
 // when no window can be shown (no screen).
-std::intptr_t dialogBox(const DialogItem* items, int count, const char* caption, DialogProc proc);
+std::intptr_t dialogBox(int resourceId, const DialogItem* items, int count, const char* caption, DialogProc proc);
 
 void checkRadioButton(Dialog* dialog, int firstId, int lastId, int checkId);
 bool isDlgButtonChecked(Dialog* dialog, int id);

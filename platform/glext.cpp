@@ -1,18 +1,13 @@
-// Extension entry points, resolved by name at first use.
+// Extension entry points, resolved by name at first use (each backend's resolve()
+// asks its system for them).
 
 #include "platform/gl.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace platform {
 namespace glext {
-
-void* resolve(const char* name) {
-    return SDL_GL_GetProcAddress(name);
-}
 
 namespace {
 

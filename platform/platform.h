@@ -1,9 +1,10 @@
-// The desktop services the show calls, standing on SDL2.
+// The desktop services the show calls: on Linux standing on SDL2 (sdl/), on Windows
+// calling the system itself (win32/).
 //
 // The show was written against a desktop API: a message queue feeding a window
 // procedure, message boxes, a display-mode switch, a high-resolution counter. This
 // header offers those services in that shape so the shell keeps its own structure;
-// nothing above this folder includes SDL.
+// nothing above this folder includes SDL or windows.h.
 //
 // Decisions:
 // - The show draws into a framebuffer object of its own resolution bound in the
@@ -56,6 +57,7 @@ void restoreDisplayMode();
 bool createWindow(const char* title, int width, int height, bool fullscreen);
 bool getDeviceContext();
 bool choosePixelFormat();
+bool setPixelFormat();
 bool createRenderingContext();
 bool makeRenderingContextCurrent();  // also sets up the show's framebuffer
 void showWindow();                   // show, raise, keyboard focus
@@ -116,7 +118,8 @@ void setWindowTitle(const char* title);
 void getCursorPos(int* x, int* y);  // screen coordinates
 double readClock();                 // seconds, high-resolution counter
 
-// The virtual-key code of an SDL key, 0 when it has none.
+// The virtual-key code of an SDL key, 0 when it has none (Linux only: Windows
+// delivers virtual-key codes itself).
 int virtualKeyFromSdl(int sdlKeycode);
 
 }  // namespace platform

@@ -3,8 +3,11 @@
 # missing, configures and builds into build/, and makes the data pack in
 # build/data (again only when the generator changed).
 #
-#   scripts/setup.sh run     packages to build and play the show
-#   scripts/setup.sh test    also those the tests need
+#   scripts/setup.sh run      packages to build and play the show
+#   scripts/setup.sh test     also those the tests need, and the Windows build
+#                             (build-windows/) that they run under Wine
+#   scripts/setup.sh windows  what scripts/build-windows.sh needs: the cross
+#                             compiler and the data pack
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,9 +22,13 @@ run_packages=(
 test_packages=(
   libgtest-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg
 )
+# The posix flavour of mingw-w64's C++ compiler (std::thread), and Wine for the tests.
+windows_packages=(g++-mingw-w64-x86-64-posix zip)
+wine_packages=(wine wine64)
 
 packages=("${run_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}")
+[ "$mode" = windows ] && packages+=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -50,8 +57,14 @@ fi
 testing=OFF
 [ "$mode" = test ] && testing=ON
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
-cmake --build build -j "$jobs"
+if [ "$mode" = windows ]; then
+  # Only the generator is wanted; an existing build keeps its own settings.
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build build -j "$jobs" --target datagen
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
+  cmake --build build -j "$jobs"
+fi
 
 # The data pack: made again when the generator binary is not the one that made
 # it (its checksum is kept in the stamp) or a file of its inventory is missing.
@@ -78,3 +91,8 @@ if [ -x build/datagen ]; then
   fi
 fi
 mkdir -p build/data
+
+# The tests run the Windows programs under Wine.
+if [ "$mode" = test ]; then
+  scripts/build-windows.sh --programs
+fi

@@ -12,6 +12,7 @@
 
 #include "shell/capture.h"
 
+#include "platform/capture_io.h"
 #include "platform/data_file.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
@@ -21,28 +22,19 @@
 #include "shell/timeline.h"
 #include "shell/window.h"
 
-#include <png.h>
 #include <pthread.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
-#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -178,7 +170,7 @@ int badValue(const char* option, const char* value, const char* why) {
 
 // Makes the folder if needed and proves a file can be written in it.
 bool prepareOutDir(const std::string& dir) {
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!platform::makeFolder(dir.c_str())) return false;
     const std::string probe = dir + "/.demo-capture-probe";
     FILE* file = std::fopen(probe.c_str(), "wb");
     if (!file) return false;
@@ -315,71 +307,7 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void stopAfterThisFrame(int signal) { stopSignal = signal; }
 
-// Installed before the window exists: SDL then leaves them alone instead of turning
-// the signals into a quit message. A signal the caller chose to ignore (a job run
-// in the background of a script ignores Ctrl-C) stays ignored.
-void catchStopSignals() {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action = {};
-        sigaction(signal, nullptr, &action);
-        if (action.sa_handler == SIG_IGN) continue;
-        action.sa_handler = stopAfterThisFrame;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(signal, &action, nullptr);
-    }
-}
-
 // ---- PNG frames ------------------------------------------------------------------
-
-struct PngFailure {
-    std::jmp_buf jump;
-};
-
-void pngError(png_structp png, png_const_charp) {
-    std::longjmp(static_cast<PngFailure*>(png_get_error_ptr(png))->jump, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-// Writes one frame; on failure removes what it wrote and leaves errno's reason.
-bool writePng(const std::string& path, int width, int height, const unsigned char* bottomUp) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    PngFailure failure;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    int reason = 0;
-    if (!png || !info || setjmp(failure.jump)) {
-        reason = errno;
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(path.c_str());
-        errno = reason;
-        return false;
-    }
-    png_init_io(png, file);
-    // Level 1 with the Sub filter and run-length matching: a third of the time of
-    // level 3 with every filter tried, and smaller files on these frames.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(width) * 3;
-    for (int y = height - 1; y >= 0; --y) png_write_row(png, bottomUp + y * stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    const bool flushed = std::fflush(file) == 0;
-    reason = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (flushed && closed) return true;
-    if (flushed) reason = errno;
-    std::remove(path.c_str());
-    errno = reason;
-    return false;
-}
 
 // The frames of --out: the main thread reads each frame back into a free buffer and
 // hands it over; a worker compresses it, writes the file and then its line of
@@ -478,7 +406,7 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06ld.png", slot.frame);
         const std::string path = dir_ + "/" + name;
-        if (!writePng(path, width_, height_, slot.pixels.data())) {
+        if (!platform::writePng(path.c_str(), width_, height_, slot.pixels.data())) {
             fail(path);
             return;
         }
@@ -525,14 +453,9 @@ private:
 // ffmpeg started without a shell, so no file name can change what it runs, and in
 // a process group of its own, so a Ctrl-C at the terminal reaches only us: we
 // then close its input and it finishes the file.
-struct VideoPipe {
-    pid_t pid = -1;
-    FILE* input = nullptr;
-};
+using VideoPipe = platform::PipedProcess;
 
 bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", static_cast<double>(options.fps) / options.every);
@@ -551,33 +474,10 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
     args.push_back(output.c_str());
     args.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int spawned = posix_spawnp(&video->pid, "ffmpeg", &actions, &attributes,
-                                     const_cast<char* const*>(args.data()), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    if (spawned != 0) {
-        close(fds[1]);
-        return false;
-    }
-    video->input = fdopen(fds[1], "wb");
-    return video->input != nullptr;
+    return platform::startPiped(args.data(), video);
 }
 
-bool finishVideo(VideoPipe* video) {
-    const bool closed = !video->input || std::fclose(video->input) == 0;
-    int status = 0;
-    if (video->pid > 0 && waitpid(video->pid, &status, 0) < 0) return false;
-    return closed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool finishVideo(VideoPipe* video) { return platform::finishPiped(video); }
 
 // Whether the video can have the soundtrack; says why not when it cannot.
 bool soundtrackForVideo() {
@@ -658,8 +558,8 @@ bool quitRequested() {
 // ---- the run -------------------------------------------------------------------
 
 int runCapture(const CaptureOptions& options) {
-    std::signal(SIGPIPE, SIG_IGN);
-    catchStopSignals();
+    // Installed before the window exists, so the platform leaves them alone.
+    platform::catchStopSignals(stopAfterThisFrame);
     if (options.scene >= 0) sceneSelector = options.scene;
     highResolution = options.width == 800;
     musicEnabled = true;
@@ -716,7 +616,8 @@ int runCapture(const CaptureOptions& options) {
                     videoStarted = true;
                     videoPixels.resize(static_cast<std::size_t>(options.width) * options.height * 3);
                     if (!startVideo(options, captureTime, withSound, &video)) {
-                        std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s\n", options.video.c_str());
+                        std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s (it must be on the PATH)\n",
+                                     options.video.c_str());
                         status = 1;
                         break;
                     }
@@ -743,7 +644,7 @@ int runCapture(const CaptureOptions& options) {
     if (options.bench) reportBench(benchFrames);
     destroyWindow();
     if (stopSignal != 0) {
-        std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", strsignal(stopSignal), last,
+        std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", platform::signalName(stopSignal), last,
                      plan.rendered);
         return 128 + stopSignal;
     }

@@ -88,7 +88,8 @@ bool runSetupDialog() {
                                         control.width, control.height, control.radioGroup};
     }
     const std::intptr_t result =
-        platform::dialogBox(items, resources::kSetupDialogControlCount, kQuestionCaption, setupDialogProc);
+        platform::dialogBox(resources::kSetupDialogId, items, resources::kSetupDialogControlCount, kQuestionCaption,
+                            setupDialogProc);
     if (result < 0) std::fprintf(stderr, "demo: the start-up dialog cannot be shown (no screen)\n");
     return result == 1;
 }
@@ -154,6 +155,11 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
     if (!platform::choosePixelFormat()) {
         destroyWindow();
         errorBox("Can't Find A Suitable PixelFormat.");
+        return false;
+    }
+    if (!platform::setPixelFormat()) {
+        destroyWindow();
+        errorBox("Can't Set The PixelFormat.");
         return false;
     }
     if (!platform::createRenderingContext()) {

@@ -5,12 +5,15 @@
 //       above 1 (of 255) or more than 0.05 % of the pixels differ by more than 32
 //       in some channel, and then writes an amplified difference picture to DIFF.png.
 //   pngdiff shrink FRAME.png FACTOR OUT.png      makes a reference FACTOR times smaller.
+//   pngdiff same A.png B.png                     exit 0 when the two hold the same pixels,
+//       1 after saying how many differ and by how much at most.
 //
 // The tolerance absorbs a few pixels of rasterisation differences, not a changed
 // picture: a caption card turned by a fraction of a second already fails it.
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,9 +115,36 @@ int compare(const char* refPath, const char* framePath, const char* diffPath) {
     return 0;
 }
 
+int same(const char* aPath, const char* bPath) {
+    Picture a, b;
+    if (!readPng(aPath, &a) || !readPng(bPath, &b)) {
+        std::fprintf(stderr, "pngdiff: cannot read %s or %s\n", aPath, bPath);
+        return 2;
+    }
+    if (a.width != b.width || a.height != b.height) {
+        std::printf("%s is %dx%d, %s is %dx%d\n", aPath, a.width, a.height, bPath, b.width, b.height);
+        return 1;
+    }
+    int differing = 0;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(a.rgb[i + c] - b.rgb[i + c]));
+        if (worst > 0) ++differing;
+        largest = std::max(largest, worst);
+    }
+    if (differing == 0) {
+        std::printf("%s: the same pixels\n", bPath);
+        return 0;
+    }
+    std::printf("%s: %d of %d pixels differ, by %d at most\n", bPath, differing, a.width * a.height, largest);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::strcmp(argv[1], "shrink") == 0) {
         Picture frame;
@@ -122,6 +152,7 @@ int main(int argc, char** argv) {
         if (!readPng(argv[2], &frame) || factor < 1) return 2;
         return writePng(argv[4], shrink(frame, factor)) ? 0 : 2;
     }
-    std::fprintf(stderr, "usage: pngdiff compare REF.png FRAME.png DIFF.png | shrink FRAME.png FACTOR OUT.png\n");
+    std::fprintf(stderr,
+                 "usage: pngdiff compare REF.png FRAME.png DIFF.png | shrink FRAME.png FACTOR OUT.png | same A.png B.png\n");
     return 2;
 }

@@ -2,6 +2,9 @@
 //
 // - BareDecode: libvorbisfile alone, the whole file into a small scratch buffer:
 //   the least any whole decode can cost.
+// - StbDecode: the same with stb_vorbis, the decoder the show plays with on both
+//   systems; it was chosen over libvorbisfile on this ratio (and on decoding the
+//   soundtrack to within one step of 16 bits of libvorbisfile's output).
 // - Load: what the show spends on the soundtrack before its first frame.
 // - PlayThrough: load, play and wait until the position reaches the end, with SDL's
 //   disk driver writing as fast as it can: every sample of the file passes through
@@ -17,6 +20,7 @@
 #include "platform/sound.h"
 
 #include <benchmark/benchmark.h>
+#include <stb/stb_vorbis.h>
 #include <vorbis/vorbisfile.h>
 
 #include <SDL.h>
@@ -50,6 +54,28 @@ void BM_BareDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
+
+void BM_StbDecode(benchmark::State& state) {
+    static short scratch[8192];
+    for (auto _ : state) {
+        int error = 0;
+        stb_vorbis* file = stb_vorbis_open_filename(kSoundtrack.c_str(), &error, nullptr);
+        if (!file) {
+            state.SkipWithError("cannot open the soundtrack");
+            return;
+        }
+        const int channels = stb_vorbis_get_info(file).channels < 2 ? 1 : 2;
+        long frames = 0;
+        for (;;) {
+            const int got = stb_vorbis_get_samples_short_interleaved(file, channels, scratch, 8192);
+            if (got <= 0) break;
+            frames += got;
+        }
+        benchmark::DoNotOptimize(frames);
+        stb_vorbis_close(file);
+    }
+}
+BENCHMARK(BM_StbDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(3.0);
 
 void BM_Load(benchmark::State& state) {
     FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS);
@@ -99,5 +125,7 @@ int main(int argc, char** argv) {
     // Playing costs the decode plus the driver's and SDL's work per buffer: the load
     // should be a small fraction of a bare decode, playing through the same order as one.
     return runWithRatios(argc, argv, "the soundtrack, against a bare decode of the same file",
-                         {{"load", "BM_Load", "BM_BareDecode"}, {"play through", "BM_PlayThrough", "BM_BareDecode"}});
+                         {{"stb_vorbis decode", "BM_StbDecode", "BM_BareDecode"},
+                          {"load", "BM_Load", "BM_BareDecode"},
+                          {"play through", "BM_PlayThrough", "BM_BareDecode"}});
 }

@@ -117,7 +117,7 @@ void endDialog(Dialog* dialog, std::intptr_t result) {
     dialog->result = result;
 }
 
-std::intptr_t dialogBox(const DialogItem* items, int count, const char* caption, DialogProc proc) {
+std::intptr_t dialogBox(int /*resourceId*/, const DialogItem* items, int count, const char* caption, DialogProc proc) {
     Dialog dialog = {};
     dialog.items = items;
     dialog.count = count < kMaxDialogItems ? count : kMaxDialogItems;

@@ -1,4 +1,4 @@
-// The sound module on libvorbisfile and SDL audio.
+// The sound module on stb_vorbis (vorbis_sample.h) and SDL audio.
 //
 // Sections:
 //   the sample      the file's bytes, its decoder and the conversion for the device
@@ -9,11 +9,10 @@
 
 #include "platform/sound.h"
 
-#include "platform/data_file.h"
 #include "platform/platform.h"
+#include "platform/vorbis_sample.h"
 
 #include <SDL.h>
-#include <vorbis/vorbisfile.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,17 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 // ---- the sample ------------------------------------------------------------------
 
 // The compressed file is held in memory (a few MB), so the callback never waits
 // on the disk; what it decodes goes straight to the device.
 struct FSOUND_SAMPLE {
-    std::vector<unsigned char> bytes;
-    std::size_t readAt = 0;
-    OggVorbis_File decoder;
-    bool decoderOpen = false;
+    platform::VorbisSample source;
     int fileRate = 0;
     int channels = 0;
     std::uint64_t fileFrames = 0;    // length at the file's rate
@@ -42,15 +37,13 @@ struct FSOUND_SAMPLE {
 
     // Playback, touched only by the callback (or under the device lock).
     std::uint64_t delivered = 0;  // output frames handed to the device
-    bool decoderEnded = false;
     bool flushed = false;
-    char staging[8192];
+    std::int16_t staging[4096];
 
     FSOUND_SAMPLE() = default;
     FSOUND_SAMPLE(const FSOUND_SAMPLE&) = delete;
     FSOUND_SAMPLE& operator=(const FSOUND_SAMPLE&) = delete;
     ~FSOUND_SAMPLE() {
-        if (decoderOpen) ov_clear(&decoder);
         if (convert) SDL_FreeAudioStream(convert);
     }
 };
@@ -79,61 +72,16 @@ std::uint64_t lastReported = 0;  // never report less than this
 
 // ---- decoding ------------------------------------------------------------------
 
-std::size_t readBytes(void* into, std::size_t size, std::size_t count, void* source) {
-    auto* sample = static_cast<FSOUND_SAMPLE*>(source);
-    if (size == 0) return 0;
-    const std::size_t left = sample->bytes.size() - sample->readAt;
-    std::size_t items = left / size;
-    if (items > count) items = count;
-    std::memcpy(into, sample->bytes.data() + sample->readAt, items * size);
-    sample->readAt += items * size;
-    return items;
-}
-
-int seekBytes(void* source, ogg_int64_t offset, int whence) {
-    auto* sample = static_cast<FSOUND_SAMPLE*>(source);
-    const auto size = static_cast<ogg_int64_t>(sample->bytes.size());
-    ogg_int64_t at = offset;
-    if (whence == SEEK_CUR) at += static_cast<ogg_int64_t>(sample->readAt);
-    if (whence == SEEK_END) at += size;
-    if (at < 0 || at > size) return -1;
-    sample->readAt = static_cast<std::size_t>(at);
-    return 0;
-}
-
-long tellBytes(void* source) {
-    return static_cast<long>(static_cast<FSOUND_SAMPLE*>(source)->readAt);
-}
-
-const ov_callbacks kMemoryCallbacks = {readBytes, seekBytes, nullptr, tellBytes};
-
-// Decoded 16-bit samples in the file's layout, up to `bytes`; fewer only at the end
-// of the stream or where it cannot be decoded (the rest of it then counts as ended).
-std::size_t decode(FSOUND_SAMPLE* sample, char* into, std::size_t bytes) {
-    const int bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
-    std::size_t filled = 0;
-    while (filled < bytes && !sample->decoderEnded) {
-        int section = 0;
-        const long got = ov_read(&sample->decoder, into + filled, static_cast<int>(bytes - filled), bigEndian, 2, 1,
-                                 &section);
-        if (got == OV_HOLE) continue;  // a gap in the stream; keep what follows
-        if (got <= 0) {
-            sample->decoderEnded = true;
-            break;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
-}
-
 // Up to `frames` stereo frames at the mixing rate; returns how many the file gave.
 std::uint64_t pull(FSOUND_SAMPLE* sample, std::int16_t* out, std::uint64_t frames) {
     const std::size_t bytes = static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t);
-    if (!sample->convert) return decode(sample, reinterpret_cast<char*>(out), bytes) / (2 * sizeof(std::int16_t));
+    if (!sample->convert) return platform::decodeVorbis(&sample->source, out, frames);
+    const std::uint64_t stagingFrames = sizeof sample->staging / sizeof sample->staging[0] / 2;
     while (SDL_AudioStreamAvailable(sample->convert) < static_cast<int>(bytes) && !sample->flushed) {
-        const std::size_t got = decode(sample, sample->staging, sizeof sample->staging);
-        if (got > 0) SDL_AudioStreamPut(sample->convert, sample->staging, static_cast<int>(got));
-        if (sample->decoderEnded) {
+        const std::uint64_t got = platform::decodeVorbis(&sample->source, sample->staging, stagingFrames);
+        const int gotBytes = static_cast<int>(got) * sample->channels * static_cast<int>(sizeof(std::int16_t));
+        if (got > 0) SDL_AudioStreamPut(sample->convert, sample->staging, gotBytes);
+        if (sample->source.ended) {
             SDL_AudioStreamFlush(sample->convert);
             sample->flushed = true;
         }
@@ -143,52 +91,19 @@ std::uint64_t pull(FSOUND_SAMPLE* sample, std::int16_t* out, std::uint64_t frame
 }
 
 void rewindSample(FSOUND_SAMPLE* sample) {
-    if (sample->delivered > 0) ov_pcm_seek(&sample->decoder, 0);
+    if (sample->delivered > 0) platform::rewindVorbis(&sample->source);
     if (sample->convert) SDL_AudioStreamClear(sample->convert);
     sample->delivered = 0;
-    sample->decoderEnded = false;
     sample->flushed = false;
 }
 
 // Reads the file and its headers; false with loadFailure set when it cannot play.
 bool openSample(const char* fileName, FSOUND_SAMPLE* sample) {
-    const char* why = nullptr;
-    std::FILE* file = platform::openDataFile(fileName, &why);
-    if (!file) {
-        loadFailure = why;
-        return false;
-    }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    std::rewind(file);
-    bool read = size >= 0;
-    if (read) {
-        sample->bytes.resize(static_cast<std::size_t>(size));
-        read = std::fread(sample->bytes.data(), 1, sample->bytes.size(), file) == sample->bytes.size();
-    }
-    std::fclose(file);
-    if (!read) {
-        loadFailure = "cannot read it";
-        return false;
-    }
-    if (sample->bytes.empty()) {
-        loadFailure = "the file is empty";
-        return false;
-    }
-    if (ov_open_callbacks(sample, &sample->decoder, nullptr, 0, kMemoryCallbacks) != 0) {
-        loadFailure = "not an Ogg Vorbis file";
-        return false;
-    }
-    sample->decoderOpen = true;
-    const vorbis_info* info = ov_info(&sample->decoder, -1);
-    const ogg_int64_t frames = ov_pcm_total(&sample->decoder, -1);
-    if (!info || info->rate <= 0 || info->channels < 1 || frames <= 0) {
-        loadFailure = "it holds no sound";
-        return false;
-    }
-    sample->fileRate = static_cast<int>(info->rate);
-    sample->channels = info->channels;
-    sample->fileFrames = static_cast<std::uint64_t>(frames);
+    loadFailure = platform::openVorbisSample(fileName, &sample->source);
+    if (loadFailure) return false;
+    sample->fileRate = sample->source.rate;
+    sample->channels = sample->source.channels;
+    sample->fileFrames = sample->source.frames;
     const bool suitsDevice = sample->fileRate == mixRate && sample->channels == 2;
     sample->outputFrames = suitsDevice ? sample->fileFrames
                                        : (sample->fileFrames * static_cast<std::uint64_t>(mixRate) +

@@ -11,6 +11,8 @@
 
 #include "platform/platform.h"
 
+#include "platform/answers.h"
+#include "platform/framebuffer.h"
 #include "platform/gl.h"
 
 #include <SDL.h>
@@ -38,28 +40,12 @@ constexpr int kPostedCapacity = 8;
 Message posted[kPostedCapacity];
 int postedCount = 0;
 
-// ---- auto answers ---------------------------------------------------------------
-
-enum class AutoAnswer { None, Yes, No };
-
-AutoAnswer autoAnswer() {
-    const char* value = std::getenv("DEMO_AUTO_ANSWER");
-    if (!value) return AutoAnswer::None;
-    if (std::strcmp(value, "yes") == 0) return AutoAnswer::Yes;
-    if (std::strcmp(value, "no") == 0) return AutoAnswer::No;
-    return AutoAnswer::None;
-}
-
 }  // namespace
 
 // ---- message boxes ---------------------------------------------------------------
 
 BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons) {
-    // One line on stderr, so a run without a screen still says what happened.
-    std::fprintf(stderr, "%s: ", caption);
-    for (const char* c = text; *c; ++c) std::fputc(*c == '\n' ? ' ' : *c, stderr);
-    std::fputc('\n', stderr);
-
+    printBox(text, caption);
     const AutoAnswer answer = autoAnswer();
     if (answer != AutoAnswer::None) {
         if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
@@ -291,19 +277,20 @@ bool choosePixelFormat() {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
 }
 
+bool setPixelFormat() {
+    // SDL sets the format with the window; the attributes were given before it.
+    return window != nullptr;
+}
+
 bool createRenderingContext() {
     context = SDL_GL_CreateContext(window);
     return context != nullptr;
 }
 
-namespace {
-bool setUpShowFramebuffer();
-}
-
 bool makeRenderingContextCurrent() {
     if (SDL_GL_MakeCurrent(window, context) != 0) return false;
     SDL_GL_SetSwapInterval(1);  // follow the display's refresh where the system allows
-    return setUpShowFramebuffer();
+    return framebuffer::setUpShow(showWidth, showHeight);
 }
 
 void showWindow() {
@@ -340,36 +327,6 @@ bool destroyPlatformWindow() {
 
 namespace {
 
-GLuint showFramebuffer = 0;
-GLuint showColour = 0;
-GLuint showDepth = 0;
-
-bool setUpShowFramebuffer() {
-    if (showFramebuffer != 0) {
-        glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
-        return true;
-    }
-    if (!glext::framebuffersAvailable()) return false;
-    glext::genFramebuffers(1, &showFramebuffer);
-    glext::genRenderbuffers(1, &showColour);
-    glext::genRenderbuffers(1, &showDepth);
-    glext::bindRenderbuffer(GL_RENDERBUFFER, showColour);
-    // No alpha channel, like the window it stands for: destination alpha reads as 1.
-    glext::renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, showWidth, showHeight);
-    glext::bindRenderbuffer(GL_RENDERBUFFER, showDepth);
-    glext::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, showWidth, showHeight);
-    glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
-    glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, showColour);
-    glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, showDepth);
-    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return true;
-}
-
-}  // namespace
-
-namespace {
-
 // Keeps the window's context current for the duration of a scope, whatever
 // context a scene left current, and restores that one afterwards.
 class WindowContextScope {
@@ -392,30 +349,7 @@ void blitToBackBuffer() {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    // Largest 4:3 rectangle that fits, centred; the rest stays black.
-    int width = drawableWidth;
-    int height = drawableWidth * showHeight / showWidth;
-    if (height > drawableHeight) {
-        height = drawableHeight;
-        width = drawableHeight * showWidth / showHeight;
-    }
-    const int x = (drawableWidth - width) / 2;
-    const int y = (drawableHeight - height) / 2;
-
-    glext::bindFramebuffer(GL_READ_FRAMEBUFFER, showFramebuffer);
-    glext::bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The show's own GL state must come out of this untouched.
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (width != drawableWidth || height != drawableHeight) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const bool sameSize = width == showWidth && height == showHeight;
-    glext::blitFramebuffer(0, 0, showWidth, showHeight, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
-                           sameSize ? GL_NEAREST : GL_LINEAR);
-    glPopAttrib();
+    framebuffer::blitShow(drawableWidth, drawableHeight);
 }
 
 }  // namespace
@@ -424,7 +358,7 @@ void drawShowIntoWindow() {
     if (!window || !context) return;
     WindowContextScope scope;
     blitToBackBuffer();
-    glext::bindFramebuffer(GL_DRAW_FRAMEBUFFER, showFramebuffer);
+    framebuffer::bindShowForDrawing();
 }
 
 void presentFrame() {
@@ -432,7 +366,7 @@ void presentFrame() {
     WindowContextScope scope;
     blitToBackBuffer();
     SDL_GL_SwapWindow(window);
-    glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+    framebuffer::bindShow();
 }
 
 // ---- contexts -----------------------------------------------------------------------
@@ -455,27 +389,8 @@ bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
         SDL_GL_MakeCurrent(device, shareWith);
         return false;
     }
-    bool complete = glext::framebuffersAvailable();
-    GLuint framebuffer = 0;
-    if (complete) {
-        GLuint colour = 0;
-        GLuint depth = 0;
-        glext::genRenderbuffers(1, &colour);
-        glext::bindRenderbuffer(GL_RENDERBUFFER, colour);
-        glext::renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glext::genRenderbuffers(1, &depth);
-        glext::bindRenderbuffer(GL_RENDERBUFFER, depth);
-        glext::renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glext::genFramebuffers(1, &framebuffer);
-        glext::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        complete = glext::checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete) {
-            glViewport(0, 0, width, height);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-    }
+    unsigned framebufferId = 0;
+    const bool complete = framebuffer::createOffscreen(width, height, &framebufferId);
     SDL_GL_MakeCurrent(device, shareWith);
     if (!complete) {
         SDL_GL_DeleteContext(offscreen);
@@ -484,7 +399,7 @@ bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
     }
     out->device = device;
     out->context = offscreen;
-    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebuffer));
+    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebufferId));
     return true;
 }
 
@@ -497,14 +412,7 @@ void setWindowHidden(bool hidden) { hiddenWindow = hidden; }
 
 void readShowFramebuffer(unsigned char* rgb) {
     WindowContextScope scope;
-    glext::bindFramebuffer(GL_READ_FRAMEBUFFER, showFramebuffer);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadPixels(0, 0, showWidth, showHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    glPopClientAttrib();
+    framebuffer::readShow(rgb);
 }
 
 // ---- small services ----------------------------------------------------------------
@@ -522,5 +430,11 @@ void getCursorPos(int* x, int* y) {
 double readClock() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+namespace glext {
+
+void* resolve(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+}  // namespace glext
 
 }  // namespace platform

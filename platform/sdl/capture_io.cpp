@@ -1,0 +1,140 @@
+// demo-capture's system services on POSIX (see capture_io.h).
+
+#include "platform/capture_io.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <initializer_list>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+// ---- stop signals ------------------------------------------------------------------
+
+namespace {
+void (*stopHandler)(int) = nullptr;
+void onSignal(int signal) { stopHandler(signal); }
+}  // namespace
+
+// Installed before the window exists: SDL then leaves them alone instead of turning
+// the signals into a quit message. A signal the caller chose to ignore (a job run
+// in the background of a script ignores Ctrl-C) stays ignored.
+void catchStopSignals(void (*onStop)(int signal)) {
+    std::signal(SIGPIPE, SIG_IGN);
+    stopHandler = onStop;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action = {};
+        sigaction(signal, nullptr, &action);
+        if (action.sa_handler == SIG_IGN) continue;
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+const char* signalName(int signal) { return strsignal(signal); }
+
+// ---- folders and PNG files ---------------------------------------------------------
+
+bool makeFolder(const char* path) { return mkdir(path, 0777) == 0 || errno == EEXIST; }
+
+namespace {
+
+struct PngFailure {
+    std::jmp_buf jump;
+};
+
+void pngError(png_structp png, png_const_charp) {
+    std::longjmp(static_cast<PngFailure*>(png_get_error_ptr(png))->jump, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool writePng(const char* path, int width, int height, const unsigned char* bottomUp) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    int reason = 0;
+    if (!png || !info || setjmp(failure.jump)) {
+        reason = errno;
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        std::remove(path);
+        errno = reason;
+        return false;
+    }
+    png_init_io(png, file);
+    // Level 1 with the Sub filter and run-length matching: a third of the time of
+    // level 3 with every filter tried, and smaller files on these frames.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    for (int y = height - 1; y >= 0; --y) png_write_row(png, bottomUp + y * stride);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool flushed = std::fflush(file) == 0;
+    reason = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (flushed && closed) return true;
+    if (flushed) reason = errno;
+    std::remove(path);
+    errno = reason;
+    return false;
+}
+
+// ---- a program fed through a pipe --------------------------------------------------
+
+bool startPiped(const char* const* args, PipedProcess* process) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawnp(&pid, args[0], &actions, &attributes, const_cast<char* const*>(args), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (spawned != 0) {
+        close(fds[1]);
+        return false;
+    }
+    process->id = pid;
+    process->input = fdopen(fds[1], "wb");
+    return process->input != nullptr;
+}
+
+bool finishPiped(PipedProcess* process) {
+    const bool closed = !process->input || std::fclose(process->input) == 0;
+    process->input = nullptr;
+    int status = 0;
+    if (process->id > 0 && waitpid(static_cast<pid_t>(process->id), &status, 0) < 0) return false;
+    return closed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace platform

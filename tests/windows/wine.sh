@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine, on the same virtual display and Mesa as the Linux
+# build. Wine finds no sound device here, so the silent fallback is what plays.
+#
+#   wine.sh prefix PREFIX                                  a fresh Wine prefix (once per run)
+#   wine.sh show PREFIX WINBUILD XDRIVER DATA              demo.exe and demo-fixed.exe, driven as
+#                                                          a person would: Escape, close box, dialog
+#   wine.sh capture PREFIX WINBUILD CAPTURE PNGDIFF DATA   demo-capture.exe's frames against the
+#                                                          Linux build's frames of the same moments
+set -u
+mode=$1
+export WINEPREFIX=$2
+export WINEDEBUG=-all
+# No Mono or Gecko installer prompts while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export DEMO_AUTO_ANSWER=yes
+
+command -v wine >/dev/null || { echo "wine is not installed (scripts/setup.sh test installs it): skipped"; exit 77; }
+if [ "$mode" != prefix ]; then
+  for p in demo.exe demo-fixed.exe demo-capture.exe; do
+    [ -f "$3/$p" ] || { echo "no $3/$p (scripts/build-windows.sh makes it): skipped"; exit 77; }
+  done
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "no Wine prefix at $WINEPREFIX (test windows.wine_prefix): skipped"; exit 77; }
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  echo "no X display: skipped (./test.sh runs this under Xvfb)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+# The prefix's server ends with the test, not seconds later on a display that is gone.
+trap 'wineserver -w 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# Waits up to $2 seconds for process $1 (a child of this shell); sets $status to
+# its exit status, or 124 while it still runs.
+wait_exit() {
+  local pid=$1 limit=$(( $2 * 10 ))
+  for _ in $(seq 1 "$limit"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+  status=124
+}
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+case $mode in
+# ---- prefix ---------------------------------------------------------------------------
+prefix)
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  wine wineboot -i >"$work/boot.log" 2>&1
+  wineserver -w
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "FAILED: no prefix made: $(tail -n 5 "$work/boot.log")"; exit 1; }
+  echo "Wine prefix in $WINEPREFIX"
+  ;;
+
+# ---- show -----------------------------------------------------------------------------
+show)
+  build=$(cd "$3" && pwd) xdriver=$4 data=$5
+  # Its own display, so no window of another test can be taken for the show's.
+  if [ -z "${WINE_SHOW_DISPLAY:-}" ]; then
+    exec env WINE_SHOW_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  fi
+  cd "$data" || exit 1
+
+  # Starts $3... with stderr in $2, waits for the statistics title, checks the size
+  # ($1) and ends it with Escape or the close box ($4 in the environment: way).
+  play() {
+    local size=$1 err=$2 way=$3 label=$4 pid line
+    shift 4
+    "$@" 2>"$err" &
+    pid=$!
+    if ! line=$("$xdriver" find "Time:" 90); then
+      fail "$label: no window with the statistics title: $(grep -v '^ALSA' "$err")"
+      stop "$pid"
+      return
+    fi
+    read -r id got _ <<<"$line"
+    [ "$got" = "$size" ] || fail "$label: window is $got, not $size"
+    for _ in $(seq 1 20); do
+      if [ "$way" = close ]; then "$xdriver" close "$id"; else "$xdriver" key "$id" Escape; fi
+      wait_exit "$pid" 1
+      [ "$status" != 124 ] && break
+    done
+    [ "$status" = 0 ] || { fail "$label: exit status $status"; stop "$pid"; }
+    # Lines on Windows end in CR LF.
+    tr -d '\r' <"$err" | grep -q "^demo: no audio device, the soundtrack plays silently$" ||
+      fail "$label: the silent fallback was not said: $(grep -v '^ALSA' "$err")"
+  }
+
+  play 800x600 "$work/fixed.err" Escape "demo-fixed.exe, Escape" wine "$build/demo-fixed.exe"
+  play 800x600 "$work/close.err" close "demo-fixed.exe, close box" wine "$build/demo-fixed.exe"
+  play 640x480 "$work/demo.err" Escape "demo.exe, Run in the dialog" wine "$build/demo.exe"
+
+  # Quit in the dialog: status 0 and no show.
+  DEMO_AUTO_ANSWER=no wine "$build/demo.exe" 2>"$work/quit.err" &
+  pid=$!
+  wait_exit "$pid" 60
+  [ "$status" = 124 ] && stop "$pid"
+  [ "$status" = 0 ] || fail "demo.exe, Quit in the dialog: exit status $status"
+
+  # A missing picture: status 1 and the line naming it.
+  mkdir -p "$work/empty"
+  (cd "$work/empty" && exec wine "$build/demo-fixed.exe") 2>"$work/nodata.err" &
+  pid=$!
+  wait_exit "$pid" 60
+  [ "$status" = 124 ] && stop "$pid"
+  [ "$status" = 1 ] || fail "missing picture: exit status $status, not 1"
+  grep -q "textures/loading.jpg" "$work/nodata.err" ||
+    fail "missing picture: not named: $(grep -v '^ALSA' "$work/nodata.err")"
+  ;;
+
+# ---- capture --------------------------------------------------------------------------
+capture)
+  build=$(cd "$3" && pwd) capture=$4 pngdiff=$5 data=$6
+  cd "$data" || exit 1
+  identical=0
+  # Scenes with each kind of offscreen pass: read-back and blur (0), 512 copy (1),
+  # 32x32 copy (4), copy and 128 read-back (6), and a window-only scene (10).
+  while read -r scene at; do
+    args=(--scene "$scene" --fps 2 --at "$at")
+    label="scene $scene at $at s"
+    if ! wine "$build/demo-capture.exe" "${args[@]}" --out "$work/win$scene" >/dev/null 2>"$work/win.err"; then
+      fail "$label: demo-capture.exe failed: $(grep -v '^ALSA' "$work/win.err" | tail -n 3)"
+      continue
+    fi
+    if ! "$capture" "${args[@]}" --out "$work/linux$scene" >/dev/null 2>"$work/linux.err"; then
+      fail "$label: the Linux demo-capture failed: $(tail -n 3 "$work/linux.err")"
+      continue
+    fi
+    windows=$(ls "$work/win$scene"/frame-*.png) linux=$(ls "$work/linux$scene"/frame-*.png)
+    [ "$(basename "$windows")" = "$(basename "$linux")" ] || { fail "$label: different frames written"; continue; }
+    # The same pixels where the two builds' arithmetic agrees to the bit; else the
+    # picture tests' tolerance (the two C libraries' sin, pow and exp may differ in
+    # the last bit, which can move an edge pixel).
+    if "$pngdiff" same "$linux" "$windows" >"$work/same.txt"; then
+      echo "$label: the same pixels as the Linux build"
+      identical=$((identical + 1))
+    elif "$pngdiff" compare "$linux" "$windows" "$work/diff$scene.png" >"$work/compare.txt"; then
+      echo "$label: within the picture tests' tolerance ($(cat "$work/same.txt"))"
+    else
+      cp "$windows" "/tmp/wine-scene$scene.png" 2>/dev/null
+      fail "$label: differs from the Linux frame: $(cat "$work/same.txt" "$work/compare.txt")"
+    fi
+  done <<'MOMENTS'
+0 6
+1 10.5
+4 9
+6 4
+10 2.5
+MOMENTS
+  echo "$identical of 5 moments pixel for pixel the same as Linux's"
+  ;;
+*)
+  echo "usage: wine.sh prefix|show|capture ..." >&2
+  exit 2
+  ;;
+esac
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures Windows check(s) failed"
+  exit 1
+fi
+echo "Windows checks passed"
