@@ -508,12 +508,6 @@ inline std::string mismatches(const Table& table, const char* context) {
     return lines;
 }
 
-inline ::testing::AssertionResult holds(const Table& table, const char* context = "window") {
-    const std::string lines = mismatches(table, context);
-    if (lines.empty()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << lines;
-}
-
 // Spoils the window table (window context current) and the offscreen one (inside the
 // offscreen context), runs the frames, and checks both tables where they were spoiled.
 inline ::testing::AssertionResult leavesBehind(const Table& window, const Table& offscreen,
