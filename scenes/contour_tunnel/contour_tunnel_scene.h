@@ -19,10 +19,14 @@
 // floaters. A drawing frame: 3 per emitted triangle of its band, 94 in the tunnel's
 // light-model loop, 1 per polyhedron triangle in the wireframe layer (T 5-14.5), 3 in
 // each film grain (one, and a second while T < 3).
-// Leaves behind. Window: blending (source alpha, one), texturing on, fog off, the
-// projection at 45 degrees (aspect 1), the model-view at the grain's camera popped
-// back to the last composite camera. Offscreen: a 128x128 viewport, the 65-degree
-// projection, lighting and depth test off.
+// Leaves behind (frames with or without a step alike). Window: the film grain is
+// drawn last, so blending on with (source alpha, one minus source alpha), its texture
+// bound, 2D texturing on, depth test and lighting off; fog off, the clear colour
+// black, the projection at 45 degrees (aspect 1), the model-view matrix selected (the
+// grain pushes and pops its own camera). Offscreen: a 128x128 viewport, the 65-degree
+// projection (aspect 1), blending on with (source alpha, one minus source alpha), 2D
+// texturing on with texture 102 bound (the upload binds it), lighting, depth test, fog
+// and texture generation off.
 //
 // Decisions:
 // - The 150 lists come from glGenLists and list k is base + k: GL has no list 0, so

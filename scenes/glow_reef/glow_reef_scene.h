@@ -18,9 +18,15 @@
 // pass at T 39-54 (ten sparks, then the head's flicker: 231), and 4 per bubble spawned
 // at T 69-97, in both passes (about 7 a pass for a 0.1 s step; only as slots expire once
 // the 250 are full).
-// Leaves behind (window): blending (source alpha, one minus source alpha), 2D texturing
-// and depth test as the last segment and the veil left them, fog on after the tentacle
-// trio or the tendril fish, the projection at 45 degrees (aspect 4/3).
+// Leaves behind. Window: the film grain is drawn last, so blending on with (source
+// alpha, one minus source alpha), its texture bound, depth test and lighting off and
+// 2D texturing on (off while the black veil shows, T < 5); fog (exp2, 0.08) on from
+// the tentacle trio (T 39) to the end of the tendril fish (T 79) and off from then
+// (the bubble fountain turns it off), before T 39 as the scene before left it; the
+// projection at 45 degrees (aspect 4/3). Offscreen: a 256x256 viewport, the
+// projection at 45 degrees (aspect 4/3), 2D texturing on with the glow texture 201
+// bound (the upload binds it), blending on with (source alpha, one) from the echo
+// quad, or the grain's (source alpha, one minus source alpha) at T 57-61 and 67-71.
 //
 // Decisions:
 // - The glow pass loads the identity after its push, as the window pass does: the

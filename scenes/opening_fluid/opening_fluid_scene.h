@@ -15,10 +15,12 @@
 // 1000 and 1001 the two 256x256 captures (made from "256c.jpg"), 102 "slopegr.jpg"
 // (loaded, never drawn), 103 "vesor3.jpg" (title, darkening strip), 104 "vesor4.jpg"
 // (title trails), 105 "asm1.jpg" (caption), 106 "orq1.jpg" (logo), 200 "starburst.jpg".
-// Leaves behind. Window: the projection at 45 degrees (far 120), texture unit 0
-// active with 2D texturing on and unit 1's off, blending one-one, depth test, fog
-// and lighting off. Offscreen: the projection at 80 degrees, the sheet's vertex and
-// texture-coordinate arrays enabled (client unit 0), blending one-one.
+// Leaves behind. Window: the projection at 45 degrees (aspect 1, far 120), texture
+// unit 0 active with 2D texturing on and unit 1's off, texture 300 bound, blending on
+// (one, one), depth test, fog and lighting off. Offscreen: a 256x256 viewport, the
+// projection at 80 degrees (aspect 1, far 60), the sheet's vertex and
+// texture-coordinate arrays enabled (client unit 0), blending on (one, one), depth test
+// off, 2D texturing on with texture 1000 bound (the upload binds it).
 //
 // Decisions:
 // - Each glow sprite and each letterbox bar is drawn in its own push/pop, so one

@@ -15,10 +15,14 @@
 // 30 for the creature seeds and 20 for the glyph sources (3050 in all). A frame: 499
 // per orbiting-mote call (two calls while the feedback pass runs), 399 for the still
 // motes (while they show), 22 per tentacle creature, 3 in the grain.
-// Leaves behind (window): fog as the creatures left it (on while a creature window
-// shows), blending (source alpha, one minus source alpha) from the grain, 2D texturing
-// on, depth test off, the client texture unit at 1 with the pool's arrays, the
-// projection at 45 degrees.
+// Leaves behind. Window: fog off (turned off before the grain, creatures or not),
+// blending on with (source alpha, one minus source alpha) and the grain's texture
+// bound, 2D texturing on, depth test and lighting off, the client texture unit at 1
+// with the pool's arrays (vertex array and client unit 0's texture coordinates on at
+// the pool; unit 1's coordinates, colour and normal arrays off), the projection at 45
+// degrees (aspect 1). Offscreen, while the feedback pass runs (T < 22): a 512x512
+// viewport, the projection at 80 degrees (aspect 1), blending, lighting and fog off,
+// depth test on, 2D texturing on with texture 900 bound (the copy binds it).
 //
 // Decisions:
 // - 2D texturing is enabled before the pool grid is drawn: taken literally the grid
