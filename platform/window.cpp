@@ -1,7 +1,6 @@
 // The window, its GL context, the message queue and the small desktop services on SDL2.
 //
 // Sections:
-//   auto answers     DEMO_AUTO_ANSWER for runs nobody watches
 //   message boxes
 //   key codes        SDL keys to the desktop's virtual-key codes
 //   message queue    SDL events translated into window messages
@@ -11,6 +10,7 @@
 
 #include "platform/platform.h"
 
+#include "platform/auto_answer.h"
 #include "platform/gl.h"
 
 #include <SDL.h>
@@ -38,26 +38,16 @@ constexpr int kPostedCapacity = 8;
 Message posted[kPostedCapacity];
 int postedCount = 0;
 
-// ---- auto answers ---------------------------------------------------------------
-
-enum class AutoAnswer { None, Yes, No };
-
-AutoAnswer autoAnswer() {
-    const char* value = std::getenv("DEMO_AUTO_ANSWER");
-    if (!value) return AutoAnswer::None;
-    if (std::strcmp(value, "yes") == 0) return AutoAnswer::Yes;
-    if (std::strcmp(value, "no") == 0) return AutoAnswer::No;
-    return AutoAnswer::None;
-}
-
 }  // namespace
 
 // ---- message boxes ---------------------------------------------------------------
 
-BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons) {
-    // One line on stderr, so a run without a screen still says what happened.
+BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons, const char* cause) {
+    // One line on stderr, so a run without a screen still says what happened, and
+    // why where the system said (the box keeps its own text).
     std::fprintf(stderr, "%s: ", caption);
     for (const char* c = text; *c; ++c) std::fputc(*c == '\n' ? ' ' : *c, stderr);
+    if (cause && *cause) std::fprintf(stderr, " (%s)", cause);
     std::fputc('\n', stderr);
 
     const AutoAnswer answer = autoAnswer();
@@ -220,7 +210,10 @@ bool initVideo(bool hiddenOnly) {
     // A hidden window needs no screen: render without probing for one.
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (noScreen && !driverChosen) {
-        if (!hiddenOnly) return false;  // no screen to show a window on
+        if (!hiddenOnly) {
+            SDL_SetError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -229,16 +222,19 @@ bool initVideo(bool hiddenOnly) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!hiddenOnly && driver && std::strcmp(driver, "offscreen") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        if (display) SDL_SetError("the display '%s' cannot be opened", display);
+        else SDL_SetError("no screen to show a window on");
         return false;
     }
     return true;
 }
 
-bool registerWindowClass() {
-    SDL_SetMainReady();
-    if (!initVideo(hiddenWindow)) return false;
-    // The screen saver and monitor power-down must not interrupt the show.
-    SDL_DisableScreenSaver();
+const char* lastError() { return SDL_GetError(); }
+
+namespace {
+
+void setGlAttributes() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -246,6 +242,17 @@ bool registerWindowClass() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
+bool registerWindowClass() {
+    SDL_SetMainReady();
+    SDL_ClearError();  // what lastError says is this step's, or nothing
+    if (!initVideo(hiddenWindow)) return false;
+    // The screen saver and monitor power-down must not interrupt the show.
+    SDL_DisableScreenSaver();
+    setGlAttributes();
     return true;
 }
 
@@ -272,11 +279,23 @@ void restoreDisplayMode() {
 }
 
 bool createWindow(const char* title, int width, int height, bool fullscreen) {
+    SDL_ClearError();
     showWidth = width;
     showHeight = height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    // A hidden window needs no screen: where the display cannot give it GL (an X
+    // server without GLX), draw offscreen instead, as without a display at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window && hiddenWindow && !(driver && std::strcmp(driver, "offscreen") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            setGlAttributes();
+            window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+        }
+    }
     if (!window) return false;
     if (fullscreen && displayModeFound) SDL_SetWindowDisplayMode(window, &fullscreenMode);
     return true;
@@ -292,6 +311,7 @@ bool choosePixelFormat() {
 }
 
 bool createRenderingContext() {
+    SDL_ClearError();
     context = SDL_GL_CreateContext(window);
     return context != nullptr;
 }
@@ -301,6 +321,7 @@ bool setUpShowFramebuffer();
 }
 
 bool makeRenderingContextCurrent() {
+    SDL_ClearError();
     if (SDL_GL_MakeCurrent(window, context) != 0) return false;
     SDL_GL_SetSwapInterval(1);  // follow the display's refresh where the system allows
     return setUpShowFramebuffer();
@@ -349,7 +370,10 @@ bool setUpShowFramebuffer() {
         glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
         return true;
     }
-    if (!glext::framebuffersAvailable()) return false;
+    if (!glext::framebuffersAvailable()) {
+        SDL_SetError("the GL offers no framebuffer objects");
+        return false;
+    }
     glext::genFramebuffers(1, &showFramebuffer);
     glext::genRenderbuffers(1, &showColour);
     glext::genRenderbuffers(1, &showDepth);
@@ -361,7 +385,10 @@ bool setUpShowFramebuffer() {
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, showColour);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, showDepth);
-    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        SDL_SetError("the show's framebuffer is incomplete");
+        return false;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }
