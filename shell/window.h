@@ -36,3 +36,8 @@ bool runSetupDialog();
 // Creates the window at the chosen size, runs the main loop, tears down; returns
 // the exit status.
 int runShow();
+
+// Between the steps of loading: takes the window messages that came meanwhile.
+// Escape, the close box or a quit (SIGINT and SIGTERM arrive as one) end the program
+// at once, status 0, with one line saying so; the others wait for the main loop.
+void pollWhileLoading();
