@@ -9,12 +9,18 @@ set -uo pipefail
 dir=${1:?usage: scripts/check_pack.sh DIR}
 cd "$dir" 2>/dev/null || { echo "$dir does not exist"; exit 1; }
 [ -s .inventory ] || { echo "the generator's inventory (.inventory) is missing"; exit 1; }
+# One cksum for the whole pack; a file it cannot read is simply not in its answer.
+mapfile -t names < <(cut -d' ' -f3- .inventory)
+declare -A found
 while read -r sum size name; do
-  if [ ! -f "$name" ]; then
-    echo "$name is missing"
+  found[$name]="$sum $size"
+done < <(cksum -- "${names[@]}" 2>/dev/null)
+while read -r sum size name; do
+  if [ -z "${found[$name]+set}" ]; then
+    echo "$name is missing or cannot be read"
     exit 1
   fi
-  read -r got_sum got_size _ < <(cksum -- "$name")
+  read -r got_sum got_size <<<"${found[$name]}"
   if [ "$got_size" != "$size" ]; then
     echo "$name has $got_size bytes, not $size"
     exit 1

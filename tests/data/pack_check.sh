@@ -20,17 +20,17 @@ out=$("$check" "$pack"); code=$?
 flip_a_byte() { printf 'X' | dd of="$1" bs=1 seek=600 conv=notrunc status=none; }
 cut_short() { head -c 1000 "$1" >"$1.cut" && mv "$1.cut" "$1"; }
 
-# file | damage | what the check says
+# file | damage | what the check says (the file is put back after each case)
 while IFS='|' read -r file damage says; do
-  rm -rf "$pack" && cp -r "$data" "$pack"
   "$damage" "$pack/$file"
   out=$("$check" "$pack"); code=$?
   [ "$code" = 1 ] || fail "$file, $damage: status $code, not 1"
   grep -Eq "$says" <<<"$out" || fail "$file, $damage: said '$out', not /$says/"
+  cp "$data/$file" "$pack/$file"
 done <<'CASES'
 textures/loading.jpg|flip_a_byte|^textures/loading.jpg differs from what the generator made \(checksum [0-9]+, not [0-9]+\)$
 meshes/geo5.3dc|cut_short|^meshes/geo5.3dc has 1000 bytes, not [0-9]+$
-meshes/Brennic-Tidewater.ogg|rm|^meshes/Brennic-Tidewater.ogg is missing$
+meshes/Brennic-Tidewater.ogg|rm|^meshes/Brennic-Tidewater.ogg is missing or cannot be read$
 .inventory|rm|^the generator's inventory \(.inventory\) is missing$
 CASES
 
