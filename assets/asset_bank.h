@@ -8,7 +8,8 @@
 //   bottom row first, so texture coordinate t = 0 is the bottom of the picture; grey
 //   files are expanded to RGB. No mipmaps; min and mag filters linear; wrap untouched.
 // - A texture file that cannot be opened or decoded ends the program: exit status 1
-//   and one line on stderr naming the file and the decoder's error code. So does an
+//   and one line on stderr naming the file, what is wrong with it in the decoder's
+//   words (its data ends early, say) and the decoder's code. So does an
 //   alpha mask whose size differs from its colour picture.
 // - loadTextureWithAlpha takes alpha from the mask's green channel; every row,
 //   including the bottom one, gets its colour and alpha.
