@@ -14,12 +14,15 @@ int showHeight = 0;
 
 }  // namespace
 
-bool setUpShow(int width, int height) {
+bool setUpShow(int width, int height, const char** why) {
     if (showFramebuffer != 0) {
         glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
         return true;
     }
-    if (!glext::framebuffersAvailable()) return false;
+    if (!glext::framebuffersAvailable()) {
+        if (why) *why = "the GL offers no framebuffer objects";
+        return false;
+    }
     showWidth = width;
     showHeight = height;
     GLuint colour = 0;
@@ -35,7 +38,10 @@ bool setUpShow(int width, int height) {
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (why) *why = "the show's framebuffer is incomplete";
+        return false;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }
