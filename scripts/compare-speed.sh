@@ -9,7 +9,10 @@
 # REV defaults to the merge-base of HEAD with main. Its sources go to
 # build-compare/src (only files whose content differs are rewritten, so it builds
 # incrementally) and it is built in build-compare/build with its own data pack; the
-# working tree is built in build/ as it stands, uncommitted changes included.
+# working tree is built in build/ as it stands, uncommitted changes included. A
+# revision from before the timedemo (shell/timedemo.cpp) gets it first: the commit
+# that brought it is applied to its shell/ and platform/ folders, so both are timed by
+# the same instrument.
 #
 # On a machine shared with other work the rounds are paired and interleaved (A B,
 # B A, A B, ...) within one run of this script, so both programs see the same load;
@@ -51,6 +54,12 @@ mkdir -p "$out/src" "$out/runs"
 echo "compare-speed: building $(git log -1 --format='%h %s' "$base" | cut -c1-70)"
 rm -rf "$out/stage" && mkdir -p "$out/stage"
 git archive "$base" | tar -x -C "$out/stage"
+if [ ! -f "$out/stage/shell/timedemo.cpp" ]; then
+  timedemo=$(git log -1 --format=%H --diff-filter=A HEAD -- shell/timedemo.cpp)
+  [ -n "$timedemo" ] || { echo "compare-speed: neither revision has the timedemo" >&2; exit 1; }
+  git diff "$timedemo^" "$timedemo" -- shell platform | git apply --directory="$out/stage" || {
+    echo "compare-speed: the timedemo does not apply to $base" >&2; exit 1; }
+fi
 (cd "$out/stage" && find . -type f) | while read -r f; do
   if ! cmp -s "$out/stage/$f" "$out/src/$f"; then
     mkdir -p "$(dirname "$out/src/$f")" && cp "$out/stage/$f" "$out/src/$f"
