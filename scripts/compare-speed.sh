@@ -20,7 +20,7 @@
 # over the rounds. Then one run of each counts fragments (GL queries, which cost a
 # little CPU themselves): Mpix per frame and efficiency, the CPU those fragments take
 # at the fill rate probed in the same run over the CPU the frame took. The whole show
-# at 5 fps (about 1570 frames, a minute or two a run) by default.
+# at 5 fps (about 1570 frames, two to four minutes a run here) by default.
 #
 # --frames compares pictures instead of times: both render the same frames (one in
 # N written, default 10) and build/pngdiff same holds each pair pixel for pixel;
@@ -37,7 +37,7 @@ while [ $# -gt 0 ]; do
     --no-fragments) fragments=0; shift ;;
     --frames) frames=1; shift ;;
     --every) every=${2:?}; shift 2 ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     -*) echo "compare-speed: unknown option $1" >&2; exit 2 ;;
     *) rev=$1; shift ;;
   esac
