@@ -3,7 +3,7 @@
 # side, on CPU time per frame (demo-capture --bench: the whole process, every thread),
 # and prints each scene's ratio, working tree over revision.
 #
-#   scripts/compare-speed.sh [REV] [--rounds N] [--fps F] [--scene K] [--no-fragments]
+#   scripts/compare-speed.sh [REV] [--rounds N] [--fps F] [--scene K] [--to SECONDS] [--no-fragments]
 #   scripts/compare-speed.sh [REV] --frames [--fps F] [--scene K] [--every N]
 #
 # REV defaults to the merge-base of HEAD with main. Its sources go to
@@ -28,12 +28,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10
+rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10 to=()
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=${2:?}; shift 2 ;;
     --fps) fps=${2:?}; shift 2 ;;
     --scene) scene=(--scene "${2:?}"); shift 2 ;;
+    --to) to=(--to "${2:?}"); shift 2 ;;
     --no-fragments) fragments=0; shift ;;
     --frames) frames=1; shift ;;
     --every) every=${2:?}; shift 2 ;;
@@ -90,7 +91,7 @@ if [ "$frames" = 1 ]; then
     [ "$side" = main ] && dir=$out/build
     rm -rf "$out/frames/$side"
     echo "compare-speed: rendering the $side frames"
-    (cd "$dir/data" && ../demo-capture --fps "$fps" --every "$every" "${scene[@]}" --out "$OLDPWD/$out/frames/$side" \
+    (cd "$dir/data" && ../demo-capture --fps "$fps" --every "$every" "${scene[@]}" "${to[@]}" --out "$OLDPWD/$out/frames/$side" \
       2>/dev/null) || { echo "compare-speed: the $side capture failed" >&2; exit 1; }
   done
   same=0 differ=0
@@ -111,7 +112,7 @@ run() {  # SIDE FILE [ARGS...]
   local side=$1 file=$2; shift 2
   local dir=build
   [ "$side" = main ] && dir=$out/build
-  (cd "$dir/data" && ../demo-capture --bench --fps "$fps" "${scene[@]}" "$@" > "$OLDPWD/$file" 2>/dev/null) || {
+  (cd "$dir/data" && ../demo-capture --bench --fps "$fps" "${scene[@]}" "${to[@]}" "$@" > "$OLDPWD/$file" 2>/dev/null) || {
     echo "compare-speed: the $side run failed" >&2; exit 1; }
 }
 rm -f "$out"/runs/*

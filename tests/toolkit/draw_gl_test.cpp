@@ -401,7 +401,7 @@ TEST_F(DrawGL, FogBlackoutHidesExactlyWorkThatAddsNothing) {
         glScalef(2, 2, 2);
         // The model point that lies straight ahead at eye depth `depth`.
         const double d = depth / 2.0;
-        const double px = -d * std::sin(M_PI / 6), pz = -d * std::cos(M_PI / 6);
+        const double px = d * std::sin(M_PI / 6), pz = -d * std::cos(M_PI / 6);
         const FogBlackout fog(c.density);
         EXPECT_NEAR(fog.depth(px, 0, pz), depth, 1e-3 * depth);
         EXPECT_EQ(fog.hides(px, 0, pz), c.hidden) << c.density << " at " << c.depthOverLimit;
