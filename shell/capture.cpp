@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "shell/frame.h"
+#include "shell/frame_fit.h"
 #include "shell/load.h"
 #include "shell/registry.h"
 #include "shell/soundtrack_file.h"
@@ -83,6 +84,21 @@ bool parseInt(const char* text, int* out) {
     return true;
 }
 
+// "1920x1080": both sides within what any renderer could hold (the renderer's own
+// limit is found when the picture is made).
+bool parseSize(const char* text, int* width, int* height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    const std::string w(text, x), h(x + 1);
+    int parsedWidth = 0, parsedHeight = 0;
+    if (w.empty() || !std::isdigit(static_cast<unsigned char>(w[0])) || !parseInt(w.c_str(), &parsedWidth)) return false;
+    if (h.empty() || !std::isdigit(static_cast<unsigned char>(h[0])) || !parseInt(h.c_str(), &parsedHeight)) return false;
+    if (parsedWidth < 320 || parsedHeight < 240 || parsedWidth > 16384 || parsedHeight > 16384) return false;
+    *width = parsedWidth;
+    *height = parsedHeight;
+    return true;
+}
+
 // Each applier takes the option's value (null for a flag) and returns null, or
 // what a good value would have been.
 using Apply = const char* (*)(const char* value, CaptureOptions* options);
@@ -108,13 +124,14 @@ const OptionRow kOptions[] = {
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->fps) && o->fps >= 1 && o->fps <= 1000 ? nullptr : "1 to 1000";
      }},
-    {"--size", "WxH", "640x480 or 800x600 (default 800x600)",
+    {"--size", "WxH", "frame size, 320x240 up to the renderer's limit (default 800x600); the 4:3 picture "
+                      "is centred between black bars",
      [](const char* v, CaptureOptions* o) -> const char* {
-         const bool small = std::strcmp(v, "640x480") == 0;
-         if (!small && std::strcmp(v, "800x600") != 0) return "640x480 or 800x600";
-         o->width = small ? 640 : 800;
-         o->height = small ? 480 : 600;
-         return nullptr;
+         return parseSize(v, &o->width, &o->height) ? nullptr : "WxH, at least 320x240, at most 16384x16384";
+     }},
+    {"--supersample", "N", "draw N times larger and filter down, 1 to 4 (default 1): smooth edges",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseInt(v, &o->supersample) && o->supersample >= 1 && o->supersample <= 4 ? nullptr : "1 to 4";
      }},
     {"--scene", "K", "render scene K (0 to 10) alone, every frame",
      [](const char* v, CaptureOptions* o) -> const char* {
@@ -133,7 +150,8 @@ const OptionRow kOptions[] = {
          o->outDir = v;
          return nullptr;
      }},
-    {"--video", "FILE.mp4", "make a video with ffmpeg, with the soundtrack when the whole show runs",
+    {"--video", "FILE.mp4", "make a video with ffmpeg (H.264, AAC; .mkv too), with the soundtrack when the "
+                            "whole show runs",
      [](const char* v, CaptureOptions* o) -> const char* {
          o->video = v;
          return nullptr;
@@ -336,6 +354,12 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
     if (options->fragments && !options->bench) {
         std::fprintf(stderr, "demo-capture: --fragments counts for --bench only\n");
         return 2;
+    }
+    // H.264 in 4:2:0 halves the colour planes: the frame's sides must be even.
+    if (!options->video.empty() && (options->width % 2 != 0 || options->height % 2 != 0)) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", options->width, options->height);
+        return badValue("--size", size, "even sides for --video (H.264 in 4:2:0)");
     }
     if (options->bench && (!options->outDir.empty() || !options->video.empty())) {
         std::fprintf(stderr, "demo-capture: --bench writes nothing: give %s or --bench, not both\n",
@@ -606,6 +630,15 @@ private:
 // then close its input and it finishes the file.
 using VideoPipe = platform::PipedProcess;
 
+bool endsWith(const std::string& text, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
 bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     char rate[32];
@@ -623,7 +656,13 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
         args.insert(args.end(), {"-ss", offset, "-i", kSoundtrackFile, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
                                  "-af", "apad", "-shortest"});
     }
-    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    // Settings video sites take as they are: H.264 at a constant quality, 4:2:0,
+    // and in MP4 the index at the front, so playback starts before the download ends.
+    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt",
+                             "yuv420p"});
+    if (withSound) args.insert(args.end(), {"-b:a", "192k"});
+    if (endsWith(options.video, ".mp4") || endsWith(options.video, ".mov") || endsWith(options.video, ".m4v"))
+        args.insert(args.end(), {"-movflags", "+faststart"});
     // "file:" keeps a name that starts with "-" or names a protocol an ordinary file.
     const std::string output = "file:" + options.video;
     args.push_back(output.c_str());
@@ -701,7 +740,8 @@ int runCapture(const CaptureOptions& options) {
     platform::catchStopSignals(stopAfterThisFrame);
     setStage("creating the window");
     if (options.scene >= 0) sceneSelector = options.scene;
-    highResolution = options.width == 800;
+    highResolution = !(options.width == 640 && options.height == 480);
+    const FrameFit fit = fitFrame(options.width, options.height, options.supersample);
     musicEnabled = true;
     sceneHygieneChecks = true;
     frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
@@ -717,7 +757,9 @@ int runCapture(const CaptureOptions& options) {
     const FileState videoBefore = fileStateOf(options.video);
 
     platform::setWindowHidden(true);
-    if (!createWindow("demo-capture", options.width, options.height, 32, false)) return 1;
+    // The window pass draws the 4:3 picture at its size in the frame (times the
+    // supersampling); the offscreen passes keep their own sizes.
+    if (!createWindow("demo-capture", fit.renderWidth(), fit.renderHeight(), 32, false)) return 1;
     loading = 0;
     setStage("rendering the show");
 
@@ -733,6 +775,18 @@ int runCapture(const CaptureOptions& options) {
     bool videoFailed = false;
     std::vector<unsigned char> videoPixels;
     Timedemo timedemo(options.fragments);
+    // The picture as read back, when the frame is not that picture as it stands.
+    const bool composed = fit.supersample != 1 || fit.pictureWidth != fit.width || fit.pictureHeight != fit.height;
+    std::vector<unsigned char> rendered;
+    if (composed) rendered.resize(static_cast<std::size_t>(fit.renderWidth()) * fit.renderHeight() * 3);
+    auto readFrame = [&](unsigned char* frame) {
+        if (!composed) {
+            platform::readShowFramebuffer(frame);
+            return;
+        }
+        platform::readShowFramebuffer(rendered.data());
+        composeFrame(fit, rendered.data(), frame);
+    };
     long written = 0;
     long last = 0;
     int status = 0;
@@ -754,7 +808,7 @@ int runCapture(const CaptureOptions& options) {
                     status = 1;  // said by finish()
                     break;
                 }
-                platform::readShowFramebuffer(pixels);
+                readFrame(pixels);
                 files.submit(n, captureTime);
             }
             if (!options.video.empty()) {
@@ -769,7 +823,7 @@ int runCapture(const CaptureOptions& options) {
                         break;
                     }
                 }
-                platform::readShowFramebuffer(videoPixels.data());
+                readFrame(videoPixels.data());
                 if (std::fwrite(videoPixels.data(), 1, videoPixels.size(), video.input) != videoPixels.size()) {
                     std::fprintf(stderr, "\ndemo-capture: ffmpeg stopped taking frames\n");
                     videoFailed = true;

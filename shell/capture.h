@@ -27,8 +27,9 @@ struct CaptureOptions {
     double to = 1e9;  // until the show ends by itself
     bool toGiven = false;
     int fps = 60;
-    int width = 800;
+    int width = 800;   // the frames written; the show's 4:3 picture is fitted inside
     int height = 600;
+    int supersample = 1;  // drawn this many times larger and filtered down
     int scene = -1;
     int every = 1;
     std::vector<double> at;  // with moments, only the first frame at or after each is written

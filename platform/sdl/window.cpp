@@ -16,6 +16,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,6 +281,12 @@ bool createWindow(const char* title, int width, int height, bool fullscreen) {
     showHeight = height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    // The show draws into its own framebuffer; a window nobody sees needs no more
+    // than a token size, whatever size that framebuffer has (a 4K capture).
+    if (hiddenWindow) {
+        width = std::min(width, 800);
+        height = std::min(height, 600);
+    }
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
     // A hidden window needs no screen: where the display cannot give it GL (an X
     // server without GLX), draw offscreen instead, as without a display at all.

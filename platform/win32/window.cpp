@@ -209,6 +209,12 @@ bool createWindow(const char* title, int width, int height, bool fullscreen) {
         style = WS_OVERLAPPEDWINDOW;
     }
     style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // The show draws into its own framebuffer; a window nobody sees needs no more
+    // than a token size, whatever size that framebuffer has (a 4K capture).
+    if (hiddenWindow) {
+        width = width < 800 ? width : 800;
+        height = height < 600 ? height : 600;
+    }
     RECT rect = {0, 0, width, height};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     window = CreateWindowExA(exStyle, kClassName, title, style, 0, 0, rect.right - rect.left, rect.bottom - rect.top,

@@ -25,7 +25,14 @@ while read -r option value; do
 done <<'CASES'
 --fps 0
 --fps ten
---size 1024x768
+--size 1024
+--size 319x240
+--size 800x239
+--size 20000x600
+--size x600
+--size 800x-600
+--supersample 0
+--supersample 5
 --scene 11
 --scene -2
 --from -1
@@ -38,7 +45,7 @@ CASES
 out=$(run --fps 10 2>&1); [ $? = 2 ] || fail "no output chosen but accepted"
 
 # ---- --help and -h: the options on stdout, one line each, status 0, nothing else done
-options=11
+options=13
 while read -r line; do
   # shellcheck disable=SC2086
   out=$(run $line 2>"$work/help.err"); code=$?
