@@ -8,7 +8,6 @@
 //   stopping        Ctrl-C and SIGTERM
 //   PNG frames      frame files and frames.txt, written on a worker thread
 //   video           ffmpeg through a pipe
-//   timing          the per-scene frame times of --bench
 //   the run
 
 #include "shell/capture.h"
@@ -25,6 +24,7 @@
 #include "shell/registry.h"
 #include "shell/soundtrack_file.h"
 #include "shell/start_up.h"
+#include "shell/timedemo.h"
 #include "shell/timeline.h"
 #include "shell/window.h"
 
@@ -156,9 +156,14 @@ const OptionRow kOptions[] = {
          o->video = v;
          return nullptr;
      }},
-    {"--bench", nullptr, "write nothing; print the frame times of each scene",
+    {"--bench", nullptr, "write nothing; print each scene's frame times, wall and CPU",
      [](const char*, CaptureOptions* o) -> const char* {
          o->bench = true;
+         return nullptr;
+     }},
+    {"--fragments", nullptr, "with --bench: also the fragments each frame draws, and the scenes' efficiency",
+     [](const char*, CaptureOptions* o) -> const char* {
+         o->fragments = true;
          return nullptr;
      }},
     {kHelpName, nullptr, "print this and do nothing else (also -h)", nullptr},
@@ -344,6 +349,10 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
     if (options->outDir.empty() && options->video.empty() && !options->bench) {
         std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n");
         printUsage(stderr);
+        return 2;
+    }
+    if (options->fragments && !options->bench) {
+        std::fprintf(stderr, "demo-capture: --fragments counts for --bench only\n");
         return 2;
     }
     // H.264 in 4:2:0 halves the colour planes: the frame's sides must be even.
@@ -704,57 +713,6 @@ void removeUnplayableVideo(const std::string& path, const FileState& before) {
         std::fprintf(stderr, "demo-capture: removed the unplayable %s\n", path.c_str());
 }
 
-// ---- timing --------------------------------------------------------------------
-
-struct FrameTime {
-    double seconds;
-    int scenes[kSceneCount];
-    int sceneCount;
-};
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = static_cast<std::size_t>(std::ceil(p * values.size())) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
-
-void printTimes(const char* name, const std::vector<double>& times) {
-    std::printf("%-30s %7zu frames   median %8.2f ms   95th %8.2f ms\n", name, times.size(),
-                percentile(times, 0.5) * 1000.0, percentile(times, 0.95) * 1000.0);
-}
-
-void reportBench(const std::vector<FrameTime>& frames) {
-    std::printf("%-30s %7s            frame time\n", "scene", "frames");
-    for (int k = 0; k < kSceneCount; ++k) {
-        if (!scenes[k]) continue;  // not written yet: nothing of it was rendered
-        std::vector<double> times;
-        for (const FrameTime& frame : frames) {
-            for (int i = 0; i < frame.sceneCount; ++i) {
-                if (frame.scenes[i] == k) times.push_back(frame.seconds);
-            }
-        }
-        if (times.empty()) continue;
-        printTimes(sceneName(k), times);
-    }
-    std::vector<double> all;
-    for (const FrameTime& frame : frames) all.push_back(frame.seconds);
-    printTimes("show", all);
-}
-
-FrameTime timedFrame(double started) {
-    glFinish();
-    FrameTime frame;
-    frame.seconds = platform::readClock() - started;
-    frame.sceneCount = timeline.activeCount;
-    std::copy(timeline.activeScenes, timeline.activeScenes + kSceneCount, frame.scenes);
-    if (sceneSelector >= 0) {
-        frame.sceneCount = 1;
-        frame.scenes[0] = sceneSelector;
-    }
-    return frame;
-}
-
 // A window message that ends the run (none comes to a hidden window in practice).
 bool quitRequested() {
     bool quit = false;
@@ -816,6 +774,7 @@ int runCapture(const CaptureOptions& options) {
     bool videoStarted = false;
     bool videoFailed = false;
     std::vector<unsigned char> videoPixels;
+    Timedemo timedemo(options.fragments);
     // The picture as read back, when the frame is not that picture as it stands.
     const bool composed = fit.supersample != 1 || fit.pictureWidth != fit.width || fit.pictureHeight != fit.height;
     std::vector<unsigned char> rendered;
@@ -828,7 +787,6 @@ int runCapture(const CaptureOptions& options) {
         platform::readShowFramebuffer(rendered.data());
         composeFrame(fit, rendered.data(), frame);
     };
-    std::vector<FrameTime> benchFrames;
     long written = 0;
     long last = 0;
     int status = 0;
@@ -837,11 +795,12 @@ int runCapture(const CaptureOptions& options) {
         if (quitRequested() && stopSignal == 0) stopSignal = SIGTERM;
         if (stopSignal != 0) break;
         captureTime = frameTime(n, options.fps);
-        const double started = options.bench ? platform::readClock() : 0.0;
+        const bool wanted = writesFrame(n, captureTime, options);
+        const bool timed = options.bench && wanted;
+        if (timed) timedemo.startFrame();
         const bool goesOn = frameStep();
         last = n;
-        const bool wanted = writesFrame(n, captureTime, options);
-        if (options.bench && wanted) benchFrames.push_back(timedFrame(started));
+        if (timed) timedemo.endFrame();
         if (writing && wanted) {
             if (filesWanted) {
                 unsigned char* pixels = files.nextBuffer();
@@ -886,7 +845,7 @@ int runCapture(const CaptureOptions& options) {
         status = 1;
     }
     if (videoFailed) removeUnplayableVideo(options.video, videoBefore);
-    if (options.bench) reportBench(benchFrames);
+    if (options.bench) timedemo.report(options.width, options.height);
     destroyWindow();
     if (stopSignal != 0) {
         std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", platform::signalName(stopSignal), last,

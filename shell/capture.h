@@ -34,6 +34,7 @@ struct CaptureOptions {
     int every = 1;
     std::vector<double> at;  // with moments, only the first frame at or after each is written
     bool bench = false;
+    bool fragments = false;  // with bench: count them with GL queries
     std::string outDir;
     std::string video;
 };

@@ -26,6 +26,7 @@ void outOfMemory() {
 void startProgram(const char* name) {
     programName = name;
     platform::guardStandardStreams();
+    platform::keepFreedMemoryForReuse();
     std::set_new_handler(outOfMemory);
 }
 

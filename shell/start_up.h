@@ -7,7 +7,8 @@
 // - Memory: when an allocation fails the program ends with status 1 and one line
 //   saying that memory ran out and in which stage (creating or loading which scene,
 //   rendering), instead of aborting on an exception nobody catches. The stage is
-//   set by the shell as it goes.
+//   set by the shell as it goes. Memory the GL driver frees is kept for its next
+//   draws instead of going back to the system (process.h).
 #pragma once
 
 // Guards the standard streams and installs the out-of-memory handler; `name`

@@ -53,6 +53,10 @@
 //   (no random draws). The show's persistent framebuffer would keep it anyway, but in
 //   single-scene mode the shell clears every frame, and above 50 fps every few frames
 //   would be black.
+// - The composite's five additive layers are drawn as one pass with a texture unit
+//   each (where the driver has five units and a multiply-add combiner): one rounding
+//   instead of five, within a level or two of the stacked quads, for a fifth of the
+//   blending.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -75,6 +79,7 @@ public:
     static constexpr int kBandMax = 450;  // triangles a band can hold
     static constexpr int kBakedBands = 152;
     static constexpr int kFloaterDraws = 400 * 7 + 100 * 11;
+    static constexpr int kCompositeLayers = 5;  // the tunnel and four glow copies
 
     // Which triangles of the grid a band takes and how it jitters their normals.
     struct BandRules {
@@ -144,6 +149,8 @@ public:
     bool composited = false;
     double compositeTime = 0.0;
     GrainPlacement compositeGrains[2];
+    // The composite's five layers as one multitextured pass, where the driver can.
+    bool onePassLayers = false;
 
 private:
     void emitBand();  // the band's triangles as GL triangles, into the list being compiled

@@ -37,6 +37,8 @@
 //   rotation reset and depth flattened). The pattern lies on the face, the copy
 //   drifts rightwards beside it and the halo surrounds the copy; the matrices are
 //   pinned by a test.
+// - The drifting copy is fully transparent until T 6: its matrix is laid down (the
+//   halo composes with it), its quad not drawn.
 // - Fog is off for the face layers, which rely on it (scene 2 leaves it on).
 // - The spark ring's "blending one, one" is read as blending on with that function:
 //   in the first scene second (no face layers) blending is still off from the window
@@ -95,7 +97,7 @@ public:
 private:
     void drawPattern(double step, AssetBank* bank);
     void drawFaceLayers(const Fades& fades, AssetBank* bank);
-    void faceQuad(int which, double angle, double sx, double sy);
+    void faceQuad(int which, double angle, double sx, double sy, bool changesPixels = true);
     void drawSparkRing(double step, AssetBank* bank);
     void drawTint(const Fades& fades, AssetBank* bank);
     void drawDissolve(const Fades& fades);

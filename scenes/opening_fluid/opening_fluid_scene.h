@@ -36,6 +36,10 @@
 // - The shared random generator: load draws 6045 numbers (kLoadDraws); a frame draws
 //   three per sheet vertex, one or two for the caption's flicker, one per zoom layer
 //   and three in the film grain. Later scenes' layouts depend on these counts.
+// - The four zoom layers that add are one pass, a texture unit each (where the driver
+//   has four units and a multiply-add combiner): every layer fills the screen, so they
+//   go in as one sum, one rounding instead of four, within two levels. The five that
+//   darken stay five passes: multiplied into one they drift by up to four levels.
 // - Everything is in the object and made in load; a frame allocates nothing.
 #pragma once
 
@@ -119,6 +123,8 @@ public:
     Vec3 glowParam2[kGlowCount];
 
     SplinePath ribbonPath;
+    // The zoom layers that add as one multitextured pass, where the driver can.
+    bool onePassGlows = false;
 
 private:
     void drawOffscreen(AssetBank* bank);
@@ -126,6 +132,7 @@ private:
     void drawWindowGlows(AssetBank* bank);
     void drawTitle(AssetBank* bank);
     void drawZoomLayers(AssetBank* bank, const FrameInfo* info);
+    void drawZoomGlowsInOnePass(AssetBank* bank, const FrameInfo* info, double p, double q);
     void drawStarburst(AssetBank* bank);
     void drawSecondGlows(AssetBank* bank);
     void drawLogoFade(AssetBank* bank);

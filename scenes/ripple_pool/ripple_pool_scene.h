@@ -37,10 +37,13 @@
 //   leaving its matrix in place; exactly 5760 indices are drawn; the force grids are
 //   never cleared; the "still" ring moves with the mote angles; fields of view above
 //   180 degrees behave as GLU's perspective makes them.
+// - Glyph copies whose colour clamps to black (the fade outweighs them) add nothing and
+//   are not drawn; the texture coordinate they would leave is set.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
 
@@ -61,6 +64,7 @@ public:
     static constexpr int kGlyphsUsed = 7;
     static constexpr int kCreatureKeys = 30;
     static constexpr int kCreatureSprites = 22;
+    static constexpr int kInkQuads = 2 * kGrid * kGrid;  // a dot and a streak per cell: the largest batch
 
     struct GlyphDrop {
         Vec3 position;
@@ -103,6 +107,7 @@ public:
     Vec3 creatureSeeds[10];
     SplinePath creaturePath;
     double frameStep = 0.0;
+    QuadBatch quads;  // the motes', arcs' and ink's quads of one draw call
 
 private:
     void feedbackPass(AssetBank* bank);
