@@ -381,11 +381,13 @@ TEST_F(DrawGL, AtlasQuadShowsOneCell) {
 TEST_F(DrawGL, FogBlackoutHidesExactlyWorkThatAddsNothing) {
     struct Case {
         double density;
-        double depthOverLimit;  // where the quad lies, as a multiple of the blackout depth
+        // Where the quad lies, as a multiple of the blackout depth; never exactly 1, where
+        // the single-precision model-view puts the point on either side.
+        double depthOverLimit;
         bool hidden;
     };
     const Case cases[] = {
-        {0.2, 1.0, true}, {0.2, 1.6, true}, {0.5, 1.001, true}, {0.5, 0.85, false}, {0.2, 0.5, false},
+        {0.2, 1.001, true}, {0.2, 1.6, true}, {0.5, 1.001, true}, {0.5, 0.85, false}, {0.2, 0.5, false},
     };
     for (const Case& c : cases) {
         const double limit = std::sqrt(std::log(4.0 * 255.0)) / static_cast<float>(c.density);
