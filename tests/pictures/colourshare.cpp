@@ -22,8 +22,6 @@
 //   dark           value < 0.16 (every channel below 41)
 // A pixel may be in more than one class (pale-cyan is also blue-violet).
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,25 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "png_file.h"
+
 namespace {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool readPng(const char* path, Picture* picture) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path)) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
 
 struct Hsv {
     double hue, saturation, value;  // hue in degrees 0..360 (0 for grey)
