@@ -15,9 +15,9 @@
 //   orange         hue 15-45, saturation >= 0.5, value >= 0.25
 //   red            hue 345-15, saturation >= 0.5, value >= 0.3
 //   yellow         hue 45-70, saturation >= 0.4, value >= 0.4
-//   yellow-green   hue 60-150, saturation 0.1-0.65, value >= 0.3 (pale yellow-green
-//                  to pale green)
-//   blue-violet    hue 160-300, saturation >= 0.2, value >= 0.2 (teal, blue, violet)
+//   pale-green     hue 60-170, saturation 0.1-0.65, value >= 0.3 (pale yellow-green
+//                  to mint)
+//   blue-violet    hue 170-300, saturation >= 0.2, value >= 0.2 (teal, blue, violet)
 //   white          saturation < 0.25, value >= 0.6
 //   dark           value < 0.16 (every channel below 41)
 // A pixel may be in more than one class (pale-cyan is also blue-violet).
@@ -69,11 +69,11 @@ const ColourClass kClasses[] = {
     {"yellow", [](int, int, int, const Hsv& c) {
          return hueIn(c.hue, 45, 70) && c.saturation >= 0.4 && c.value >= 0.4;
      }},
-    {"yellow-green", [](int, int, int, const Hsv& c) {
-         return hueIn(c.hue, 60, 150) && c.saturation >= 0.1 && c.saturation <= 0.65 && c.value >= 0.3;
+    {"pale-green", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 60, 170) && c.saturation >= 0.1 && c.saturation <= 0.65 && c.value >= 0.3;
      }},
     {"blue-violet", [](int, int, int, const Hsv& c) {
-         return hueIn(c.hue, 160, 300) && c.saturation >= 0.2 && c.value >= 0.2;
+         return hueIn(c.hue, 170, 300) && c.saturation >= 0.2 && c.value >= 0.2;
      }},
     {"white", [](int, int, int, const Hsv& c) { return c.saturation < 0.25 && c.value >= 0.6; }},
     {"dark", [](int, int, int, const Hsv& c) { return c.value < 0.16; }},

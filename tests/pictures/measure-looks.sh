@@ -8,7 +8,7 @@
 #   fish          scene 5 alone at 15 fps, T 69.67-73 every 1/3 s: red and yellow shares
 #   mirror-title  scene 2 alone at 30 fps, T 1: orange, white and dark shares
 #   mirror-sparks scene 2 alone at 30 fps, T 9, 11, 13: white and orange shares
-#   finale-bands  scene 9 in the show at 4 fps, 306.5 s: yellow-green and blue-violet
+#   finale-bands  scene 9 in the show at 4 fps, 306.5 s: pale-green and blue-violet
 #
 #   measure-looks.sh CAPTURE COLOURSHARE DATA OUTDIR [MEASURE...]   (default: all)
 #
@@ -60,7 +60,7 @@ for m in "${measures[@]}"; do
     finale-bands)
       run finale-bands --fps 4 --from 306.5 --to 306.5 &&
         for f in "$out"/finale-bands/frame-*.png; do
-          echo "finale-bands: yellow-green $(share yellow-green "$f"), blue-violet $(share blue-violet "$f")"
+          echo "finale-bands: pale-green $(share pale-green "$f"), blue-violet $(share blue-violet "$f")"
         done ;;
     *) echo "unknown measure $m" >&2; exit 2 ;;
   esac
