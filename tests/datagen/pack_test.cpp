@@ -231,6 +231,24 @@ TEST(Pictures, BeamSpritesAreBlackWhereTheBeamsPassTheEye) {
     EXPECT_GE(int(p.at(p.width / 2, p.height / 2)[1]), 200) << "no light in the middle";
 }
 
+TEST(Pictures, FishSpriteIsARingSoTheBodyShowsItsColour) {
+    // Scene 5's fish add a red or yellow body over a head of 0.42 its size and two
+    // blue side sprites as large as the body, all with this sprite: light inside
+    // the ring lands under the head and the sides and turns the body pink or white.
+    Picture p = load("blob2bb.jpg");
+    const double c = p.width / 2.0;
+    int inside = 0, rim = 255;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / c;
+            const int g = p.at(x, y)[1];
+            if (r < 0.55 || r > 0.93) inside = std::max(inside, g);
+            if (std::fabs(r - 0.78) < 0.03) rim = std::min(rim, g);
+        }
+    EXPECT_LE(inside, 6) << "light inside the ring or past it";
+    EXPECT_GE(rim, 200) << "the ring is dim";
+}
+
 TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {
     // Scene 5's glow pass reads green, feeds back (broad light settles at about
     // 2.1 times its level) and lies over the window as (0.56, 1.4, 3.0) x glow:

@@ -74,8 +74,10 @@ const PictureRow kPictures[] = {
      "head 0.64 in (0.4, 0.8, 1) on a body 1.53 in (0.3, 0.5, 0.7), (1, 0.3, 0.3) or "
      "(1, 1, 0.3), side sprites (0.12, 0.22, 0.6), fins (0.4, 0.7, 1) + h; "
      "scene 6 id 300: loaded only",
-     "grey disc, full to r 0.66 and black at 0.8: the body's own red or yellow in the band "
-     "that the equally large blue side sprites leave free"},
+     "grey ring, dark inside, brightest at r 0.78, black from 0.9: a filled disc lies under "
+     "the head and the equally large blue sides and comes out pink or white; as a ring the "
+     "body shows its own red or yellow round the head's smaller ring, but where the sides' "
+     "rings cross it"},
     {"blob41.jpg", 128, 128, K::Sprite, P420R, paintGlowReef,
      "scene 5 id 100, both passes, (one, one): ring sprites (0.1, 0.3, 0.6) and tendril ribbons "
      "(0.05, 1.15, 0.45), 1600 mesh sparks (0.2, 0.55, 0.65) a, bubbles and streaks; sphere map "

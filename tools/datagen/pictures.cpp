@@ -215,14 +215,15 @@ void paintGlowShort(Image& img) {
 }
 
 void paintFishBody(Image& img) {
-    // The fish: a body quad of 1.53 in red or yellow under a head of 0.64 and two
-    // blue side sprites of 1.5 set 0.6 to either side. They swim towards the
-    // camera, so on screen the sides cover the body but for a band across their
-    // line, 1.1-1.2 from its centre: there the body is at r 0.7-0.8 of its quad
-    // and the sides past 0.8 of theirs. A disc full to 0.66 and black at 0.8
-    // keeps that band the body's own colour.
+    // The fish: a body quad of 1.53 in red or yellow, concentric with a head of
+    // 0.64, and two blue side sprites of 1.5 set 0.6 to either side, all added.
+    // Any light inside the disc lands under the sides and the head (and under the
+    // other fish close to the camera) and turns the body pink or white. A ring
+    // dark inside, bright at r 0.78 and black from 0.9: the body's ring lies
+    // outside the head's and crosses the sides' rings only in four short arcs, so
+    // the rest of it shows the body's own red or yellow.
     forEachRadius(img, [&](int x, int y, float r) {
-        float v = 1 - smoothstep(0.66f, 0.8f, r);
+        float v = smoothstep(0.6f, 0.78f, r) * (1 - smoothstep(0.78f, 0.9f, r));
         img.set(x, y, Rgb{v, v, v});
     });
 }
