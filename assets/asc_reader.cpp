@@ -97,47 +97,73 @@ struct Object {
     }
 };
 
-// Reads one object after its header line and emits it. Returns the vertex count, or -1.
-long readObject(LineReader& in, double scale, AscSink& sink) {
+constexpr const char* kEndsInsideAnObject = "the file ends inside an object";
+
+// Reads one object after its header line and emits it. Returns the vertex count, or
+// -1 with `why` set.
+long readObject(LineReader& in, double scale, AscSink& sink, const char*& why) {
     int from = 0;
     const long vertexCount = integerAfter(in.line, "Vertices:", from);
     const long faceCount = integerAfter(in.line, "Faces:", from);
-    if (vertexCount < 0 || faceCount < 0 || vertexCount > kMostItems || faceCount > kMostItems) return -1;
+    if (vertexCount < 0 || faceCount < 0 || vertexCount > kMostItems || faceCount > kMostItems) {
+        why = "a vertex or face count is negative or too large";
+        return -1;
+    }
 
     Object o;
     o.positions = new (std::nothrow) float[3 * vertexCount + 3];
     o.corners = new (std::nothrow) long[3 * faceCount + 3];
     o.faceNormals = new (std::nothrow) float[3 * faceCount + 3];
     o.vertexNormals = new (std::nothrow) float[3 * vertexCount + 3]();
-    if (!o.positions || !o.corners || !o.faceNormals || !o.vertexNormals) return -1;
+    if (!o.positions || !o.corners || !o.faceNormals || !o.vertexNormals) {
+        why = "out of memory";
+        return -1;
+    }
 
     char label[48];
     for (long i = 0; i < vertexCount; ++i) {
         std::snprintf(label, sizeof label, "Vertex %li:", i);
         do {
-            if (!in.next()) return -1;
+            if (!in.next()) {
+                why = kEndsInsideAnObject;
+                return -1;
+            }
         } while (!in.has(label));
         int at = findAfter(in.line, label, 0);
         const double x = numberAfter(in.line, "X:", at);
         const double y = numberAfter(in.line, "Y:", at);
         const double z = numberAfter(in.line, "Z:", at);
-        o.positions[3 * i] = static_cast<float>(x);  // Z-up export into Y-up space
-        o.positions[3 * i + 1] = static_cast<float>(z);
-        o.positions[3 * i + 2] = static_cast<float>(y);
+        float* p = o.positions + 3 * i;
+        p[0] = static_cast<float>(x);  // Z-up export into Y-up space
+        p[1] = static_cast<float>(z);
+        p[2] = static_cast<float>(y);
+        // An infinity or NaN would turn the whole object into NaN once normalised.
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+            why = "a coordinate is not a finite number";
+            return -1;
+        }
     }
     normaliseToUnitBox(o.positions, static_cast<int>(vertexCount));
 
     for (long i = 0; i < faceCount; ++i) {
         std::snprintf(label, sizeof label, "Face %li:", i);
-        while (!in.has(label))
-            if (!in.next()) return -1;
+        while (!in.has(label)) {
+            if (!in.next()) {
+                why = kEndsInsideAnObject;
+                return -1;
+            }
+        }
         int at = findAfter(in.line, label, 0);
         long* c = o.corners + 3 * i;
         c[0] = integerAfter(in.line, "A:", at);
         c[1] = integerAfter(in.line, "B:", at);
         c[2] = integerAfter(in.line, "C:", at);
-        for (int k = 0; k < 3; ++k)
-            if (c[k] < 0 || c[k] >= vertexCount) return -1;
+        for (int k = 0; k < 3; ++k) {
+            if (c[k] < 0 || c[k] >= vertexCount) {
+                why = "a face names a vertex outside its object";
+                return -1;
+            }
+        }
         Vec3 a, b, d, ab, ad, n;
         const float* pa = o.positions + 3 * c[0];
         const float* pb = o.positions + 3 * c[1];
@@ -153,7 +179,10 @@ long readObject(LineReader& in, double scale, AscSink& sink) {
             o.faceNormals[3 * i + k] = static_cast<float>(component / len);
         }
         do {
-            if (!in.next()) return -1;
+            if (!in.next()) {
+                why = kEndsInsideAnObject;
+                return -1;
+            }
         } while (!in.has("Material:") && !in.has("Smoothing:"));
     }
 
@@ -194,17 +223,29 @@ public:
 
 // ---- the file ----------------------------------------------------------------------------
 
-int readAsc(double scale, std::FILE* file, AscSink& sink) {
+int readAsc(double scale, std::FILE* file, AscSink& sink, const char** why) {
+    const char* ignored = nullptr;
+    if (!why) why = &ignored;
     LineReader in{file, {}};
     long lastVertices = 0;
+    bool anyObject = false;
     for (;;) {
-        if (!in.next()) return lastVertices > 0 ? 1 : -1;
+        if (!in.next()) {
+            if (lastVertices > 0) return 1;
+            *why = anyObject ? "its last object has no vertices" : "it holds no object";
+            return -1;
+        }
         if (in.has("MaterialEXT:")) {
             static const char* const kMaterialLines[4] = {"ambient", "diffuse", "specular", "shininess"};
-            for (const char* keyword : kMaterialLines)
-                if (!in.next() || !in.has(keyword)) return -1;
+            for (const char* keyword : kMaterialLines) {
+                if (!in.next() || !in.has(keyword)) {
+                    *why = "a material block is incomplete";
+                    return -1;
+                }
+            }
         } else if (in.has("Tri-mesh")) {
-            lastVertices = readObject(in, scale, sink);
+            anyObject = true;
+            lastVertices = readObject(in, scale, sink, *why);
             if (lastVertices < 0) return -1;
         }
     }
@@ -213,13 +254,12 @@ int readAsc(double scale, std::FILE* file, AscSink& sink) {
 int drawAscFile(double scale, const char* path) {
     const char* why = nullptr;
     std::FILE* file = platform::openDataFile(path, &why);
-    if (!file) {
-        // Missing is what the caller's -1 says; anything else at its name gets a line.
-        if (why != platform::kCannotOpen) std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
-        return -1;
+    if (file) {
+        GlSink sink;
+        const int result = readAsc(scale, file, sink, &why);
+        std::fclose(file);
+        if (result == 1) return 1;
     }
-    GlSink sink;
-    const int result = readAsc(scale, file, sink);
-    std::fclose(file);
-    return result;
+    std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
+    std::exit(1);
 }

@@ -11,15 +11,20 @@
 //   use it, not renormalised.
 // - Lines are read 255 characters at a time; a keyword split across two pieces is not
 //   found. Keywords are case-sensitive. A last line without a line break is read too.
-// - Returns 1 on success, -1 for: a file that cannot be opened or is not a regular
-//   file (the latter also said on stderr), end of file inside an object or a material
-//   block, no object (or a last object without vertices), a face index outside its
-//   object, or counts too large to hold. Objects already emitted stay.
+// - readAsc returns 1 on success, -1 (and why, in words) for: end of file inside an
+//   object or a material block, no object (or a last object without vertices), a face
+//   index outside its object, a coordinate that is not a finite number (in single
+//   precision: 1e300 is not), or counts negative or too large to hold. Objects
+//   already emitted stay.
+// - drawAscFile treats the file like a picture: one that cannot be opened, is not a
+//   regular file or that readAsc refuses ends the program with status 1 and one line
+//   on stderr naming it (the caller compiles a display list and cannot check).
 // Nothing is kept after the call.
 #pragma once
 
 #include <cstdio>
 
+// 1 when the triangles were issued; otherwise it does not return.
 int drawAscFile(double scale, const char* path);
 
 // Centres an array of positions (x, y, z floats) on the middle of their box and
@@ -41,5 +46,6 @@ public:
     virtual void end() = 0;
 };
 
-// The reader itself, on an open text stream (not closed here).
-int readAsc(double scale, std::FILE* file, AscSink& sink);
+// The reader itself, on an open text stream (not closed here). On -1, *why (when
+// given) says what is wrong with the file.
+int readAsc(double scale, std::FILE* file, AscSink& sink, const char** why = nullptr);

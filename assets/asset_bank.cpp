@@ -24,6 +24,11 @@ namespace {
     std::exit(1);
 }
 
+// The decoder's words for what is wrong with the file, and its code.
+[[noreturn]] void undecodable(const char* path, const JpegDecoder& decoder) {
+    textureFailure(path, jpegErrorText(decoder.errorCode()), decoder.errorCode());
+}
+
 int entryFor(int base, int id, const char* path) {
     const int entry = base + id;
     if (entry < 0 || entry >= AssetBank::kTextureCount) textureFailure(path, "texture id out of range", 0);
@@ -40,15 +45,21 @@ void openPicture(FileStream& stream, const char* path) {
 }
 
 void beginPicture(JpegDecoder& decoder, const char* path) {
-    if (decoder.errorCode()) textureFailure(path, "cannot decode", decoder.errorCode());
-    if (decoder.begin()) textureFailure(path, "cannot decode", decoder.errorCode());
+    if (decoder.errorCode() || decoder.begin()) undecodable(path, decoder);
 }
 
 const unsigned char* nextRow(JpegDecoder& decoder, const char* path) {
     unsigned char* row = nullptr;
     int length = 0;
-    if (decoder.decodeRow(&row, &length) != 0) textureFailure(path, "cannot decode", decoder.errorCode());
+    if (decoder.decodeRow(&row, &length) != 0) undecodable(path, decoder);
     return row;
+}
+
+// A mesh is as much a part of the picture as a texture: missing or damaged, it ends
+// the program the same way.
+[[noreturn]] void meshFailure(const char* path, const char* what) {
+    std::fprintf(stderr, "demo: mesh %s: %s\n", path, what);
+    std::exit(1);
 }
 
 unsigned char* allocatePixels(long long bytes, const char* path) {
@@ -111,7 +122,7 @@ void AssetBank::loadTextureWithAlpha(const char* colourPath, const char* alphaPa
 
     openPicture(stream, alphaPath);
     JpegDecoder mask(&stream, true);
-    if (mask.errorCode()) textureFailure(alphaPath, "cannot decode", mask.errorCode());
+    if (mask.errorCode()) undecodable(alphaPath, mask);
     if (mask.width() != width || mask.height() != height) {
         std::fprintf(stderr, "demo: texture %s: mask is %dx%d but %s is %dx%d\n", alphaPath, mask.width(),
                      mask.height(), colourPath, width, height);
@@ -148,25 +159,16 @@ void AssetBank::loadMesh(int slot, const char* path) {
     if (slot < 0 || slot >= kMeshCount) return;
     const char* why = nullptr;
     std::FILE* file = platform::openDataFile(path, &why);
-    if (!file) {
-        // A missing mesh leaves its slot as it was, silently; anything else at its
-        // name is a broken data pack.
-        if (why != platform::kCannotOpen) std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
-        return;
-    }
+    if (!file) meshFailure(path, why);
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::rewind(file);
     unsigned char* data = size >= 0 ? new (std::nothrow) unsigned char[size + 1] : nullptr;
     const bool read = data && std::fread(data, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
     std::fclose(file);
-    if (!read) {
-        std::fprintf(stderr, "demo: mesh %s: cannot read it\n", path);
-        delete[] data;
-        return;
-    }
+    if (!read) meshFailure(path, "cannot read it");
     const Mesh3dcResult result = parseMesh3dc(data, static_cast<size_t>(size), &meshes[slot]);
-    if (result != kMesh3dcOk) std::fprintf(stderr, "demo: mesh %s: %s\n", path, mesh3dcResultText(result));
+    if (result != kMesh3dcOk) meshFailure(path, mesh3dcResultText(result));
     delete[] data;
 }
 

@@ -8,14 +8,15 @@
 //   bottom row first, so texture coordinate t = 0 is the bottom of the picture; grey
 //   files are expanded to RGB. No mipmaps; min and mag filters linear; wrap untouched.
 // - A texture file that cannot be opened or decoded ends the program: exit status 1
-//   and one line on stderr naming the file and the decoder's error code. So does an
+//   and one line on stderr naming the file, what is wrong with it in the decoder's
+//   words (its data ends early, say) and the decoder's code. So does an
 //   alpha mask whose size differs from its colour picture.
 // - loadTextureWithAlpha takes alpha from the mask's green channel; every row,
 //   including the bottom one, gets its colour and alpha.
-// - Meshes (.3dc, see mesh_3dc.h): a missing file leaves the slot as it was, silently;
-//   a malformed one, or anything at the name that is not a regular file, too, with
-//   one line on stderr. Pictures that are not regular files end the program as
-//   missing ones do (a FIFO would otherwise hold the loading for ever). drawMesh uses vertex arrays and
+// - Meshes (.3dc, see mesh_3dc.h) are treated like pictures: a file that is missing,
+//   unreadable or malformed ends the program with status 1 and one line on stderr
+//   naming it. Anything at a data file's name that is not a regular file ends it too
+//   (a FIFO would otherwise hold the loading for ever). drawMesh uses vertex arrays and
 //   disables texture coordinates on every client texture unit, since meshes have none.
 // - Nothing is ever freed: the bank and everything it holds live until the process ends.
 // All loaders and drawMesh need the window's GL context current.

@@ -114,11 +114,14 @@ struct JpegState {
     uint8_t input[kReadSize + kFillBytes];
     int inPos, inEnd;
     bool exhausted;
+    bool inFill;  // bytes past the end of the data have been read: the file is cut short
 
     // bit reader
     uint64_t bits;
     int bitCount;
     int pendingMarker;  // marker code the bit reader ran into (consumed), 0 for none
+    int phantomBits;    // 1-bits supplied past that marker; once fewer bits than these are
+                        // left, the scan has used bits it does not hold
     bool afterFF;       // the SOI search consumed the 0xFF of the next marker
 
     HuffTable huff[8];
@@ -164,7 +167,22 @@ void JpegDecoder::releaseEverything() {
     attached = false;
 }
 
+namespace {
+
+// The decoder has read past what the data holds: the file ends early, or a scan used
+// more bits than it has before its closing marker.
+bool dataRanOut(const JpegState& s) {
+    return s.inFill || s.bitCount < s.phantomBits;
+}
+
+}  // namespace
+
 void JpegDecoder::fail(int code) {
+    // Whatever was parsed from the fill is not the file: the real fault is that the
+    // data ran out. A search for the start of the image keeps its own code.
+    const bool formatError = code != kJpegNoStartOfImage && code != kJpegTooManyBlocks && code != kJpegReadError &&
+                             code != kJpegOutOfMemory;
+    if (state && formatError && dataRanOut(*state)) code = state->inFill ? kJpegDataEnds : kJpegScanShort;
     error = code;
     isReady = false;
     releaseEverything();
@@ -208,6 +226,7 @@ void refill(JpegState& s) {
         s.inPos = 0;
         s.inEnd = n;
     } else {  // nothing more: the fill itself is the data from now on
+        s.inFill = true;
         fillPattern(s.input, kFillBytes);
         s.inPos = 0;
         s.inEnd = kFillBytes;
@@ -433,6 +452,7 @@ void readScanHeader(JpegState& s) {
     // New scan: fresh bit reader, predictors and restart count.
     s.bits = 0;
     s.bitCount = 0;
+    s.phantomBits = 0;
     s.eobRun = 0;
     s.restartsToGo = s.restartInterval;
     s.nextRestart = 0;
@@ -471,7 +491,14 @@ void fillBits(JpegState& s) {
         }
         s.bits |= static_cast<uint64_t>(b) << (56 - s.bitCount);
         s.bitCount += 8;
+        if (s.pendingMarker) s.phantomBits += 8;  // the marker's own 0xFF and all after it
     }
+}
+
+// Called where a stretch of entropy-coded data is complete (an MCU row, a restart
+// interval, a scan): it must not have used bits from beyond its marker.
+void checkDataHeld(JpegState& s) {
+    if (s.bitCount < s.phantomBits) fail(s, kJpegScanShort);
 }
 
 inline int getBits(JpegState& s, int n) {
@@ -510,8 +537,10 @@ inline int decodeSymbol(JpegState& s, const HuffTable& t) {
 }
 
 void processRestart(JpegState& s) {
+    checkDataHeld(s);
     s.bits = 0;
     s.bitCount = 0;
+    s.phantomBits = 0;
     int code;
     if (s.pendingMarker) {
         code = s.pendingMarker;
@@ -524,6 +553,9 @@ void processRestart(JpegState& s) {
         while (c == 0xFF);
         code = c;
     }
+    // The end of the image where a restart should be: the picture's size asks for
+    // more than the data holds.
+    if (code == 0xD9) fail(s, kJpegScanShort);
     if (code != 0xD0 + s.nextRestart) fail(s, kJpegRestartMarker);
     s.nextRestart = (s.nextRestart + 1) & 7;
     for (int c = 0; c < s.componentCount; ++c) s.comps[c].dcPred = 0;
@@ -729,6 +761,7 @@ void decodeStreamedMcuRow(JpegState& s) {
             }
         }
     }
+    checkDataHeld(s);
 }
 
 void decodeStoredBlock(JpegState& s, Component& c, int16_t* blk) {
@@ -754,6 +787,7 @@ void decodeBufferedScan(JpegState& s) {
                 countRestart(s);
                 decodeStoredBlock(s, c, c.coefs + (static_cast<long>(by) * c.paddedX + bx) * 64);
             }
+            checkDataHeld(s);  // a row at a time, so a frame far larger than its data fails fast
         }
         return;
     }
@@ -770,6 +804,7 @@ void decodeBufferedScan(JpegState& s) {
                 }
             }
         }
+        checkDataHeld(s);
     }
 }
 
@@ -835,6 +870,57 @@ void allocateCoefficientStores(JpegState& s) {
 
 // ---- public operations -----------------------------------------------------------------
 
+namespace {
+
+struct ErrorText {
+    int code;
+    const char* text;
+};
+
+constexpr ErrorText kErrorTexts[] = {
+    {kJpegHuffmanCounts, "a Huffman table's code counts sum to 256 or more"},
+    {kJpegHuffmanSlot, "a Huffman table's slot is above 7"},
+    {kJpegHuffmanLength, "a Huffman table segment is too short"},
+    {kJpegQuantLengthBelow2, "a quantisation table segment's length is below 2"},
+    {kJpegQuantNumber, "a quantisation table's number is above 3"},
+    {kJpegPrecision, "the sample precision is not 8 bits"},
+    {kJpegHeight, "the height is 0 or above 8192"},
+    {kJpegWidth, "the width is 0 or above 8192"},
+    {kJpegFrameComponents, "the frame has more than 4 components"},
+    {kJpegFrameLength, "the frame header's length is wrong"},
+    {kJpegSegmentLength, "a segment's length is below 2"},
+    {kJpegRestartLength, "the restart interval segment's length is not 4"},
+    {kJpegScanHeader, "a scan header's length or component count is wrong"},
+    {kJpegScanComponent, "a scan names a component the frame lacks"},
+    {kJpegArithmetic, "arithmetic coding is not supported"},
+    {kJpegUnexpectedMarker, "a marker stands where it cannot"},
+    {kJpegNoStartOfImage, "not a JPEG file: no start-of-image marker in the first 512 bytes"},
+    {kJpegFrameType, "the frame type is not baseline, extended sequential or progressive Huffman"},
+    {kJpegQuantLength, "a quantisation table segment is too short"},
+    {kJpegTooManyBlocks, "more than 100 working blocks are needed"},
+    {kJpegUndefinedQuant, "a scan uses an undefined quantisation table"},
+    {kJpegUndefinedHuffman, "a scan uses an undefined Huffman table"},
+    {kJpegComponentCount, "the picture has neither 1 nor 3 components"},
+    {kJpegSampling, "the sampling factors are not supported"},
+    {kJpegCorruptData, "the entropy-coded data is corrupt"},
+    {kJpegRestartMarker, "a restart marker is missing or out of sequence"},
+    {kJpegRowTooWide, "a row of MCUs holds too many blocks"},
+    {kJpegSpectralSelection, "a progressive scan's spectral selection is wrong"},
+    {kJpegSuccessiveApprox, "a progressive scan's successive approximation is wrong"},
+    {kJpegReadError, "the file cannot be read"},
+    {kJpegOutOfMemory, "out of memory"},
+    {kJpegDataEnds, "the data ends before the last scan"},
+    {kJpegScanShort, "a scan's data ends before the picture's size is filled"},
+};
+
+}  // namespace
+
+const char* jpegErrorText(int code) {
+    for (const ErrorText& row : kErrorTexts)
+        if (row.code == code) return row.text;
+    return code == 0 ? "no error" : "unknown decoder error";
+}
+
 JpegDecoder::JpegDecoder(JpegStream* source, bool simd) : stream(source), useSimd(simd) {
     if (setjmp(failJump)) return;  // fail() has recorded the code and cleaned up
     stream->attach();
@@ -867,6 +953,7 @@ int JpegDecoder::begin() {
         for (;;) {
             decodeBufferedScan(s);
             const int next = nextMarker(s);
+            if (next == 0xD9 && s.inFill) fail(kJpegDataEnds);  // the file's end, not the image's
             if (next == 0xD9) break;
             if (next != 0xDA) fail(kJpegUnexpectedMarker);
             readScanHeader(s);

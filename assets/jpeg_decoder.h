@@ -9,8 +9,11 @@
 //
 // Decisions and limits:
 // - Input comes through a JpegStream in reads of up to 4096 bytes. Past the end of
-//   the data the decoder sees an endless run of end-of-image markers, so a truncated
-//   file still decodes (the missing area from that fill) instead of failing.
+//   the data the decoder sees an endless run of end-of-image markers. A picture that
+//   needs any of that fill is cut short and fails (-234): grey filled in for the
+//   missing part would pass for a picture. So does one whose scan runs out of data at
+//   a real marker before its header's size is filled (-235). A sequential file that
+//   lacks only its final end-of-image marker still decodes.
 // - A bad Huffman code decodes as the zero symbol rather than as an error, for the
 //   same reason; an AC run past the end of a block is an error (-227).
 // - useSimd picks the fast transform (16-bit AAN, vectorised with SSE2) over the
@@ -95,7 +98,12 @@ enum JpegError {
     kJpegSuccessiveApprox = -231,     // bad successive approximation in a progressive scan
     kJpegReadError = -232,            // stream read error
     kJpegOutOfMemory = -233,          // out of memory
+    kJpegDataEnds = -234,             // the file ends before the picture does
+    kJpegScanShort = -235,            // a scan's data ends at a marker before the picture's size is filled
 };
+
+// What went wrong, in words, for a code above ("the data ends before the last scan").
+const char* jpegErrorText(int code);
 
 struct JpegState;  // everything the decoding needs; lives in a working block
 

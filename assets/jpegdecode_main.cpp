@@ -1,7 +1,7 @@
 // jpegdecode [--portable] IN.jpg OUT.ppm
 // Decodes IN with the show's own decoder (fast transform unless --portable) and writes
 // a binary PPM (PGM for grey pictures). On a decoder error it writes nothing, prints
-// "error <code>" and exits 1. A debugging aid, and a way to compare the decoder with
+// "error <code>" on stdout and what is wrong on stderr, and exits 1. A debugging aid, and a way to compare the decoder with
 // others on any file.
 
 #include "assets/jpeg_decoder.h"
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     }
     if (decoder.errorCode() != 0) {
         std::printf("error %d\n", decoder.errorCode());
+        std::fprintf(stderr, "jpegdecode: %s: %s\n", inPath, jpegErrorText(decoder.errorCode()));
         return 1;
     }
 

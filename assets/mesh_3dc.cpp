@@ -4,6 +4,7 @@
 
 #include "assets/asset_bank.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -35,6 +36,11 @@ Mesh3dcResult parseMesh3dc(const unsigned char* data, size_t size, Mesh* out) {
     const unsigned char* indexData = data + 8 + 24LL * v;
     for (long long i = 0; i < 3LL * f; ++i)
         if (readU32(indexData + 4 * i) >= static_cast<uint32_t>(v)) return kMesh3dcBadIndex;
+    for (long long i = 0; i < 6LL * v; ++i) {  // positions, then normals
+        float value;
+        readFloats(data + 8 + 4 * i, &value, 1);
+        if (!std::isfinite(value)) return kMesh3dcNotFinite;
+    }
 
     float* vertices = new (std::nothrow) float[3LL * v + 1];
     float* normals = new (std::nothrow) float[3LL * v + 1];
@@ -63,6 +69,7 @@ const char* mesh3dcResultText(Mesh3dcResult result) {
         case kMesh3dcNegativeCount: return "negative vertex or triangle count";
         case kMesh3dcTooShort: return "file shorter than its counts announce";
         case kMesh3dcBadIndex: return "triangle index not below the vertex count";
+        case kMesh3dcNotFinite: return "a position or normal is not a finite number";
         case kMesh3dcOutOfMemory: return "out of memory";
     }
     return "unknown";

@@ -4,9 +4,10 @@
 // Values are kept exactly as stored: nothing is swapped, scaled or normalised.
 //
 // parseMesh3dc checks what the format cannot promise by itself: non-negative counts,
-// a file at least as long as the counts announce (extra bytes are ignored) and every
-// index below V. It fills `out` with newly allocated arrays only when all of that
-// holds; otherwise `out` is untouched and the result says why.
+// a file at least as long as the counts announce (extra bytes are ignored), every
+// index below V and every position and normal a finite number (a NaN would spread
+// through the lighting and the fog). It fills `out` with newly allocated arrays only
+// when all of that holds; otherwise `out` is untouched and the result says why.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@ enum Mesh3dcResult {
     kMesh3dcNegativeCount,
     kMesh3dcTooShort,
     kMesh3dcBadIndex,
+    kMesh3dcNotFinite,
     kMesh3dcOutOfMemory,
 };
 

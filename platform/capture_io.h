@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -16,6 +18,32 @@ const char* signalName(int signal);
 
 // Makes the folder; true when it exists afterwards (errno says why not).
 bool makeFolder(const char* path);
+
+// A file as the disk knows it. `device` and `file` are the same for every name and
+// link that leads to one file, so outputs can be told apart from the show's data
+// files whatever they are called.
+struct FileInfo {
+    bool exists = false;   // something is there, a link counting as what it leads to
+    bool regular = false;  // a plain file (after links)
+    bool link = false;     // the name itself is a link (dangling or not)
+    std::uint64_t device = 0, file = 0;
+    std::uint64_t size = 0;
+    std::int64_t changed = 0;  // last change, in the system's finest unit
+};
+FileInfo fileInfo(const char* path);
+
+// The names in a folder, "." and ".." left out; false when it cannot be read.
+bool listFolder(const char* path, std::vector<std::string>* names);
+
+// Whether a file can be made in the folder: one with a fresh name of its own is made
+// and removed again, so nothing already there is touched.
+bool canCreateFileIn(const char* folder);
+
+// Whether `path` can be written: an existing file must open for writing (it is left
+// as it is); a new one is made and removed again, the only proof a folder gives
+// (permissions alone do not tell for every file system). A link to a file still to
+// be made counts as writable.
+bool canWriteFile(const char* path);
 
 // Writes width x height RGB rows, given bottom row first, as a PNG file. On failure
 // the partial file is removed and errno keeps the reason.

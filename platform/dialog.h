@@ -8,8 +8,8 @@
 // (id 1), Escape and the close box send Cancel (id 2). Radio buttons with the
 // same group number exclude each other.
 //
-// With DEMO_AUTO_ANSWER=yes|no in the environment the dialog draws one frame and
-// then receives Enter (yes) or Escape (no), so unattended runs never wait.
+// With DEMO_AUTO_ANSWER set to yes or no (answers.h) the dialog draws one frame
+// and then receives Enter (yes) or Escape (no), so unattended runs never wait.
 #pragma once
 
 #include <cstdint>

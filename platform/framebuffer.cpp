@@ -4,6 +4,8 @@
 
 #include "platform/gl.h"
 
+#include <cstdio>
+
 namespace platform {
 namespace framebuffer {
 namespace {
@@ -14,12 +16,28 @@ int showHeight = 0;
 
 }  // namespace
 
-bool setUpShow(int width, int height) {
+bool setUpShow(int width, int height, const char** why) {
     if (showFramebuffer != 0) {
         glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
         return true;
     }
-    if (!glext::framebuffersAvailable()) return false;
+    if (!glext::framebuffersAvailable()) {
+        if (why) *why = "the GL offers no framebuffer objects";
+        return false;
+    }
+    // The largest picture the renderer can draw into: past it, say so with its limit.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const GLint most[2] = {viewport[0] < largest ? viewport[0] : largest, viewport[1] < largest ? viewport[1] : largest};
+    if (largest > 0 && (width > most[0] || height > most[1])) {
+        static char text[128];
+        std::snprintf(text, sizeof text, "a picture of %dx%d is past the renderer's limit of %dx%d", width, height,
+                      most[0], most[1]);
+        if (why) *why = text;
+        return false;
+    }
     showWidth = width;
     showHeight = height;
     GLuint colour = 0;
@@ -35,7 +53,10 @@ bool setUpShow(int width, int height) {
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (why) *why = "the show's framebuffer is incomplete";
+        return false;
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return true;
 }

@@ -14,8 +14,9 @@ namespace platform {
 namespace framebuffer {
 
 // Makes the show's framebuffer at width x height the first time, binds it after
-// that. False when the driver has no framebuffer objects or it is incomplete.
-bool setUpShow(int width, int height);
+// that. False when the driver has no framebuffer objects or it is incomplete, with
+// the reason in *why when it is given.
+bool setUpShow(int width, int height, const char** why = nullptr);
 // The letterboxed blit into the window's back buffer (drawable size given); the
 // show's GL state comes out untouched. Leaves the window's buffer bound for drawing.
 void blitShow(int drawableWidth, int drawableHeight);

@@ -33,6 +33,13 @@ void renderbufferStorage(GLenum target, GLenum format, GLsizei width, GLsizei he
 void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,
                      GLint dstY1, GLbitfield mask, GLenum filter);
 
+// Occlusion queries, for the timedemo's fragment counts (never used by the show).
+bool queriesAvailable();
+void genQueries(GLsizei n, GLuint* ids);
+void beginQuery(GLenum target, GLuint id);
+void endQuery(GLenum target);
+void getQueryObjectuiv(GLuint id, GLenum name, GLuint* value);
+
 }  // namespace glext
 }  // namespace platform
 

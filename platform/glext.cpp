@@ -38,6 +38,10 @@ PFNGLGENRENDERBUFFERSPROC pGenRenderbuffers;
 PFNGLBINDRENDERBUFFERPROC pBindRenderbuffer;
 PFNGLRENDERBUFFERSTORAGEPROC pRenderbufferStorage;
 PFNGLBLITFRAMEBUFFERPROC pBlitFramebuffer;
+PFNGLGENQUERIESPROC pGenQueries;
+PFNGLBEGINQUERYPROC pBeginQuery;
+PFNGLENDQUERYPROC pEndQuery;
+PFNGLGETQUERYOBJECTUIVPROC pGetQueryObjectuiv;
 
 }  // namespace
 
@@ -96,6 +100,20 @@ void blitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint d
                      GLint dstY1, GLbitfield mask, GLenum filter) {
     entry(pBlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT")(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0,
                                                                          dstX1, dstY1, mask, filter);
+}
+
+bool queriesAvailable() {
+    return resolve("glBeginQuery") || resolve("glBeginQueryARB");
+}
+
+void genQueries(GLsizei n, GLuint* ids) { entry(pGenQueries, "glGenQueries", "glGenQueriesARB")(n, ids); }
+
+void beginQuery(GLenum target, GLuint id) { entry(pBeginQuery, "glBeginQuery", "glBeginQueryARB")(target, id); }
+
+void endQuery(GLenum target) { entry(pEndQuery, "glEndQuery", "glEndQueryARB")(target); }
+
+void getQueryObjectuiv(GLuint id, GLenum name, GLuint* value) {
+    entry(pGetQueryObjectuiv, "glGetQueryObjectuiv", "glGetQueryObjectuivARB")(id, name, value);
 }
 
 }  // namespace glext

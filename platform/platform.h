@@ -12,8 +12,9 @@
 //   shape (black bars) and swaps. The object keeps its content between frames, so
 //   scenes that draw over the previous frame see the same picture everywhere.
 // - Message boxes are always printed to stderr too. With DEMO_AUTO_ANSWER=yes|no in
-//   the environment they are not shown at all and questions get that answer, so
-//   nothing ever waits for a person in tests or on a machine without a screen.
+//   the environment (answers.h) they are not shown at all and questions get that
+//   answer, so nothing ever waits for a person in tests or on a machine without a
+//   screen.
 // - Keys arrive as the desktop's virtual-key codes (Escape is 27).
 #pragma once
 
@@ -43,7 +44,9 @@ enum class BoxIcon { Exclamation, Stop, Information };
 enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
-BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons);
+// `cause`, when given, is added to the stderr line only (the box keeps its text).
+BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons,
+                     const char* cause = nullptr);
 
 // ---- window and GL context, in the order the shell creates them -------------
 
@@ -52,6 +55,8 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxBut
 bool initVideo(bool hiddenOnly);
 
 bool registerWindowClass();                        // video subsystem and GL attributes
+// The system's own words for why the last of these steps failed.
+const char* lastError();
 bool changeDisplayMode(int width, int height, int bits);  // false: mode refused
 void restoreDisplayMode();
 bool createWindow(const char* title, int width, int height, bool fullscreen);

@@ -30,8 +30,10 @@ void drawGrainAt(const double* opacity, AssetBank* bank, const GrainPlacement& p
 
     glLoadIdentity();
     gluLookAt(placement.dx, placement.dy, 3.2, placement.dx, placement.dy, 0.0, 0.0, 1.0, 0.0);
-    // 4.6 units wide at distance 3.2: covers a 45-degree 4:3 view at any turn.
-    drawFacingQuad(placement.angle, 2.3, 2.3);
+    // 4.6 units wide at distance 3.2: covers a 45-degree 4:3 view at any turn. At
+    // opacity 0 it would change no pixel: a whole screen of fragments for nothing.
+    if (alpha > 0.0) drawFacingQuad(placement.angle, 2.3, 2.3);
+    else placeFacingQuad(placement.angle, 2.3, 2.3);
     glPopMatrix();
 }
 

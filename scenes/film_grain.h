@@ -16,7 +16,8 @@ struct GrainPlacement {
     double dx = 0.0, dy = 0.0, angle = 0.0;
 };
 
-// Draws the grain over the frame. Opacity is clamped to [0, 1]; three values are
+// Draws the grain over the frame. Opacity is clamped to [0, 1]; at 0 the quad is not
+// drawn (it would change no pixel), the state and matrices are as if it were. Three values are
 // drawn from the shared random generator (shift x, shift y, angle), and written to
 // *placed when it is given. Leaves the blend, depth-test, lighting and texture
 // enables as it set them; the model-view matrix is restored. The step is not used.

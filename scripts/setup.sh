@@ -67,22 +67,21 @@ else
 fi
 
 # The data pack: made again when the generator binary is not the one that made
-# it (its checksum is kept in the stamp) or a file of its inventory is missing.
-# It is made in a fresh folder and swapped in, so a failed or interrupted run
-# never leaves a half-made pack and files no longer in the inventory go away.
+# it (its checksum is kept in the stamp), or when a file of the pack differs from
+# the generator's inventory of it (size and checksum), saying which. It is made in
+# a fresh folder and swapped in, so a failed or interrupted run never leaves a
+# half-made pack and files no longer in the inventory go away.
 if [ -x build/datagen ]; then
   stamp=build/data/.generated
   sum=$(sha256sum build/datagen | cut -d' ' -f1)
-  stale=0
+  why=
   if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$sum" ]; then
-    stale=1
+    why="the generator changed"
   else
-    while read -r file _; do
-      [ -f "build/data/$file" ] || { stale=1; break; }
-    done < <(build/datagen --list)
+    why=$(scripts/check_pack.sh build/data) || true
   fi
-  if [ "$stale" = 1 ]; then
-    echo "Making the data pack in build/data"
+  if [ -n "$why" ]; then
+    echo "Making the data pack in build/data ($why)"
     rm -rf build/data.new
     build/datagen build/data.new
     echo "$sum" > build/data.new/.generated

@@ -2,12 +2,12 @@
 //
 // Sections:
 //   options         the table of options, parsing and checking the command line
+//   outputs         what may be written: never a data file, only where writing works
 //   plan            the frames a run renders and writes, counted before it starts
 //   fixed clock     the frame sources swapped in for the platform's
 //   stopping        Ctrl-C and SIGTERM
 //   PNG frames      frame files and frames.txt, written on a worker thread
 //   video           ffmpeg through a pipe
-//   timing          the per-scene frame times of --bench
 //   the run
 
 #include "shell/capture.h"
@@ -15,10 +15,16 @@
 #include "platform/capture_io.h"
 #include "platform/data_file.h"
 #include "platform/gl.h"
+#include "platform/line_file.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "shell/frame.h"
+#include "shell/frame_fit.h"
 #include "shell/load.h"
 #include "shell/registry.h"
+#include "shell/soundtrack_file.h"
+#include "shell/start_up.h"
+#include "shell/timedemo.h"
 #include "shell/timeline.h"
 #include "shell/window.h"
 
@@ -78,6 +84,21 @@ bool parseInt(const char* text, int* out) {
     return true;
 }
 
+// "1920x1080": both sides within what any renderer could hold (the renderer's own
+// limit is found when the picture is made).
+bool parseSize(const char* text, int* width, int* height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    const std::string w(text, x), h(x + 1);
+    int parsedWidth = 0, parsedHeight = 0;
+    if (w.empty() || !std::isdigit(static_cast<unsigned char>(w[0])) || !parseInt(w.c_str(), &parsedWidth)) return false;
+    if (h.empty() || !std::isdigit(static_cast<unsigned char>(h[0])) || !parseInt(h.c_str(), &parsedHeight)) return false;
+    if (parsedWidth < 320 || parsedHeight < 240 || parsedWidth > 16384 || parsedHeight > 16384) return false;
+    *width = parsedWidth;
+    *height = parsedHeight;
+    return true;
+}
+
 // Each applier takes the option's value (null for a flag) and returns null, or
 // what a good value would have been.
 using Apply = const char* (*)(const char* value, CaptureOptions* options);
@@ -96,19 +117,21 @@ const OptionRow kOptions[] = {
      }},
     {"--to", "SECONDS", "last moment rendered (default: the end of the show)",
      [](const char* v, CaptureOptions* o) -> const char* {
+         o->toGiven = true;
          return parseDouble(v, &o->to) && o->to >= 0 ? nullptr : "seconds >= 0";
      }},
     {"--fps", "N", "frames per second of the fixed clock, 1 to 1000 (default 60)",
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->fps) && o->fps >= 1 && o->fps <= 1000 ? nullptr : "1 to 1000";
      }},
-    {"--size", "WxH", "640x480 or 800x600 (default 800x600)",
+    {"--size", "WxH", "frame size, 320x240 up to the renderer's limit (default 800x600); the 4:3 picture "
+                      "is centred between black bars",
      [](const char* v, CaptureOptions* o) -> const char* {
-         const bool small = std::strcmp(v, "640x480") == 0;
-         if (!small && std::strcmp(v, "800x600") != 0) return "640x480 or 800x600";
-         o->width = small ? 640 : 800;
-         o->height = small ? 480 : 600;
-         return nullptr;
+         return parseSize(v, &o->width, &o->height) ? nullptr : "WxH, at least 320x240, at most 16384x16384";
+     }},
+    {"--supersample", "N", "draw N times larger and filter down, 1 to 4 (default 1): smooth edges",
+     [](const char* v, CaptureOptions* o) -> const char* {
+         return parseInt(v, &o->supersample) && o->supersample >= 1 && o->supersample <= 4 ? nullptr : "1 to 4";
      }},
     {"--scene", "K", "render scene K (0 to 10) alone, every frame",
      [](const char* v, CaptureOptions* o) -> const char* {
@@ -127,14 +150,20 @@ const OptionRow kOptions[] = {
          o->outDir = v;
          return nullptr;
      }},
-    {"--video", "FILE.mp4", "make a video with ffmpeg, with the soundtrack when the whole show runs",
+    {"--video", "FILE.mp4", "make a video with ffmpeg (H.264, AAC; .mkv too), with the soundtrack when the "
+                            "whole show runs",
      [](const char* v, CaptureOptions* o) -> const char* {
          o->video = v;
          return nullptr;
      }},
-    {"--bench", nullptr, "write nothing; print the frame times of each scene",
+    {"--bench", nullptr, "write nothing; print each scene's frame times, wall and CPU",
      [](const char*, CaptureOptions* o) -> const char* {
          o->bench = true;
+         return nullptr;
+     }},
+    {"--fragments", nullptr, "with --bench: also the fragments each frame draws, and the scenes' efficiency",
+     [](const char*, CaptureOptions* o) -> const char* {
+         o->fragments = true;
          return nullptr;
      }},
     {kHelpName, nullptr, "print this and do nothing else (also -h)", nullptr},
@@ -168,24 +197,127 @@ int badValue(const char* option, const char* value, const char* why) {
     return 2;
 }
 
-// Makes the folder if needed and proves a file can be written in it.
-bool prepareOutDir(const std::string& dir) {
-    if (!platform::makeFolder(dir.c_str())) return false;
-    const std::string probe = dir + "/.demo-capture-probe";
-    FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) return false;
-    const bool closed = std::fclose(file) == 0;
-    std::remove(probe.c_str());
-    return closed;
+double frameTime(long n, int fps) { return static_cast<double>(n) / fps; }
+double lastFrameOfTheShow(int fps);
+
+int noFrameToWrite(const CaptureOptions& options) {
+    char to[48];
+    if (options.to < kShowLength) std::snprintf(to, sizeof to, "%g s", options.to);
+    else std::snprintf(to, sizeof to, "the end of the show (%g s)", kShowLength);
+    std::fprintf(stderr, "demo-capture: no frame to %s from %g s to %s, at %d fps keeping one frame in %d\n",
+                 options.bench ? "time" : "write", options.from, to, options.fps, options.every);
+    return 2;
 }
+
+// Moments after the show's last frame have no frame: said now, not found out after
+// rendering the whole show. They are dropped, so they do not stretch the range either.
+void dropMomentsPastTheEnd(CaptureOptions* options) {
+    const double last = lastFrameOfTheShow(options->fps);
+    std::string dropped;
+    std::vector<double> kept;
+    for (const double moment : options->at) {
+        if (moment <= last + 1e-9) {
+            kept.push_back(moment);
+            continue;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%g", dropped.empty() ? "" : ",", moment);
+        dropped += text;
+    }
+    if (dropped.empty()) return;
+    std::fprintf(stderr, "demo-capture: --at %s: past the end of the show (its last frame is at %.3f s at %d fps), "
+                 "no frame there\n", dropped.c_str(), last, options->fps);
+    options->at = kept;
+}
+
+// ---- outputs -------------------------------------------------------------------
+
+// Every regular file under textures/ and meshes/ of the working directory: the data
+// folder capture runs from. Outputs are compared by identity (device and file
+// number), so a data file is safe under any name, link or path that leads to it.
+struct DataFile {
+    platform::FileInfo info;
+    std::string name;
+};
+
+std::vector<DataFile> theShowsDataFiles() {
+    std::vector<DataFile> files;
+    for (const char* folder : {"textures", "meshes"}) {
+        std::vector<std::string> names;
+        if (!platform::listFolder(folder, &names)) continue;
+        for (const std::string& entry : names) {
+            const std::string name = std::string(folder) + "/" + entry;
+            const platform::FileInfo info = platform::fileInfo(name.c_str());
+            if (info.exists && info.regular) files.push_back(DataFile{info, name});
+        }
+    }
+    return files;
+}
+
+// The data file that `path` is (whatever it is called), or null.
+const DataFile* dataFileAt(const std::string& path, const std::vector<DataFile>& files) {
+    const platform::FileInfo info = platform::fileInfo(path.c_str());
+    if (!info.exists) return nullptr;
+    for (const DataFile& file : files)
+        if (file.info.device == info.device && file.info.file == info.file) return &file;
+    return nullptr;
+}
+
+bool isFrameFileName(const char* name) {
+    if (std::strncmp(name, "frame-", 6) != 0) return false;
+    const char* c = name + 6;
+    while (std::isdigit(static_cast<unsigned char>(*c))) ++c;
+    return c != name + 6 && std::strcmp(c, ".png") == 0;
+}
+
+// True, after saying which, when something the run would write is one of the show's
+// data files.
+bool refusesDataFiles(const CaptureOptions& options) {
+    const std::vector<DataFile> files = theShowsDataFiles();
+    if (!options.video.empty()) {
+        if (const DataFile* file = dataFileAt(options.video, files)) {
+            std::fprintf(stderr, "demo-capture: --video %s is the show's data file %s; it is never overwritten\n",
+                         options.video.c_str(), file->name.c_str());
+            return true;
+        }
+    }
+    if (options.outDir.empty()) return false;
+    std::vector<std::string> names;
+    if (!platform::listFolder(options.outDir.c_str(), &names)) return false;  // made by the run: nothing in it yet
+    bool clash = false;
+    for (const std::string& entry : names) {
+        if (entry != "frames.txt" && !isFrameFileName(entry.c_str())) continue;
+        if (const DataFile* file = dataFileAt(options.outDir + "/" + entry, files)) {
+            std::fprintf(stderr, "demo-capture: --out %s: %s there is the show's data file %s; it is never overwritten\n",
+                         options.outDir.c_str(), entry.c_str(), file->name.c_str());
+            clash = true;
+            break;
+        }
+    }
+    return clash;
+}
+
+// Makes the folder if needed and proves a file can be written in it, with a name of
+// its own so that nothing already there is touched.
+bool prepareOutDir(const std::string& dir) {
+    return platform::makeFolder(dir.c_str()) && platform::canCreateFileIn(dir.c_str());
+}
+
+// Whether the video file can be written, before anything is rendered.
+bool videoWritable(const std::string& path) { return platform::canWriteFile(path.c_str()); }
 
 }  // namespace
 
 int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
-    // Help wins over whatever else is on the line.
+    // Help wins over whatever else is on the line. Help that cannot be written (a
+    // full disk, a closed pipe) is a failure like any other write.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], kHelpName) == 0 || std::strcmp(argv[i], kHelpShort) == 0) {
             printUsage(stdout);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "demo-capture: cannot write the help: %s\n", std::strerror(errno));
+                return 1;
+            }
             return 0;
         }
     }
@@ -206,25 +338,50 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
         }
         if (const char* why = row->apply(value, options)) return badValue(row->name, value, why);
     }
-    if (options->to < options->from) return badValue("--to", std::to_string(options->to).c_str(), "before --from");
-    // Moments without --to: render up to the frame that shows the last one.
-    if (!options->at.empty() && options->to == CaptureOptions().to)
-        options->to = *std::max_element(options->at.begin(), options->at.end()) + 1.0 / options->fps;
+    // Only a --to that was given can be before --from; a --from past the default end
+    // is a range without frames, said as such below.
+    if (options->toGiven && options->to < options->from) {
+        char to[32], why[64];
+        std::snprintf(to, sizeof to, "%g", options->to);
+        std::snprintf(why, sizeof why, "before --from %g", options->from);
+        return badValue("--to", to, why);
+    }
     if (options->outDir.empty() && options->video.empty() && !options->bench) {
         std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n");
         printUsage(stderr);
         return 2;
     }
-    if (planCapture(*options).written == 0) {
-        char to[48];
-        if (options->to < kShowLength) std::snprintf(to, sizeof to, "%g s", options->to);
-        else std::snprintf(to, sizeof to, "the end of the show (%g s)", kShowLength);
-        std::fprintf(stderr, "demo-capture: no frame to %s from %g s to %s, at %d fps keeping one frame in %d\n",
-                     options->bench ? "time" : "write", options->from, to, options->fps, options->every);
+    if (options->fragments && !options->bench) {
+        std::fprintf(stderr, "demo-capture: --fragments counts for --bench only\n");
         return 2;
     }
-    if (!options->outDir.empty() && !options->bench && !prepareOutDir(options->outDir)) {
+    // H.264 in 4:2:0 halves the colour planes: the frame's sides must be even.
+    if (!options->video.empty() && (options->width % 2 != 0 || options->height % 2 != 0)) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%dx%d", options->width, options->height);
+        return badValue("--size", size, "even sides for --video (H.264 in 4:2:0)");
+    }
+    if (options->bench && (!options->outDir.empty() || !options->video.empty())) {
+        std::fprintf(stderr, "demo-capture: --bench writes nothing: give %s or --bench, not both\n",
+                     options->outDir.empty() ? "--video" : "--out");
+        return 2;
+    }
+    if (!options->at.empty()) {
+        dropMomentsPastTheEnd(options);
+        if (options->at.empty()) return noFrameToWrite(*options);
+        // Moments without --to: render up to the frame that shows the last one.
+        if (!options->toGiven)
+            options->to = *std::max_element(options->at.begin(), options->at.end()) + 1.0 / options->fps;
+    }
+    if (planCapture(*options).written == 0) return noFrameToWrite(*options);
+    if (refusesDataFiles(*options)) return 2;
+    if (!options->outDir.empty() && !prepareOutDir(options->outDir)) {
         std::fprintf(stderr, "demo-capture: cannot write to the folder '%s': %s\n", options->outDir.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+    if (!options->video.empty() && !videoWritable(options->video)) {
+        std::fprintf(stderr, "demo-capture: cannot write the video '%s': %s\n", options->video.c_str(),
                      std::strerror(errno));
         return 2;
     }
@@ -235,21 +392,32 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
 
 namespace {
 
-double frameTime(long n, int fps) { return static_cast<double>(n) / fps; }
 bool pastTheEnd(double time, const CaptureOptions& options) { return time > options.to + 1e-9; }
 bool inRange(double time, const CaptureOptions& options) { return time >= options.from - 1e-9; }
-// The frame at `time` is the first at or after the moment when it is less than a
-// frame's length past it.
-bool atAMoment(double time, const CaptureOptions& options) {
-    const double length = 1.0 / options.fps;
+// Frame n is the first at or after a moment when it is at or after it and the frame
+// before it is not. Frames start at n = 1, so frame 1 is the one for moment 0.
+bool atAMoment(long n, double time, const CaptureOptions& options) {
+    const double before = frameTime(n - 1, options.fps);
     for (const double moment : options.at)
-        if (time >= moment - 1e-9 && time < moment + length - 1e-9) return true;
+        if (time >= moment - 1e-9 && (n == 1 || before < moment - 1e-9)) return true;
     return false;
 }
 bool writesFrame(long n, double time, const CaptureOptions& options) {
     if (!inRange(time, options)) return false;
-    if (!options.at.empty()) return atAMoment(time, options);
+    if (!options.at.empty()) return atAMoment(n, time, options);
     return options.bench || n % options.every == 0;
+}
+
+// The time of the show's last frame at this rate, counted as planCapture counts.
+double lastFrameOfTheShow(int fps) {
+    double demo = 0.0;
+    double last = 0.0;
+    for (long n = 1;; ++n) {
+        const double time = frameTime(n, fps);
+        demo += time - last;
+        last = time;
+        if (demo > kShowLength) return time;
+    }
 }
 
 }  // namespace
@@ -304,8 +472,15 @@ void noTitle(const char*) {}
 // ---- stopping --------------------------------------------------------------------
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t loading = 1;  // nothing written yet: a stop needs no finishing
 
-void stopAfterThisFrame(int signal) { stopSignal = signal; }
+void stopAfterThisFrame(int signal) {
+    stopSignal = signal;
+    if (!loading) return;
+    // Loading takes seconds and has nothing to finish: stop at once.
+    static const char kLine[] = "demo-capture: stopped while loading, nothing written\n";
+    platform::writeErrorAndExit(kLine, sizeof kLine - 1, 128 + signal);
+}
 
 // ---- PNG frames ------------------------------------------------------------------
 
@@ -319,8 +494,7 @@ public:
 
     // Opens frames.txt and starts the worker; false after saying why.
     bool start() {
-        times_ = std::fopen((dir_ + "/frames.txt").c_str(), "w");
-        if (!times_) {
+        if (!times_.open(dir_ + "/frames.txt")) {
             std::fprintf(stderr, "demo-capture: cannot write %s/frames.txt: %s\n", dir_.c_str(), std::strerror(errno));
             return false;
         }
@@ -328,8 +502,7 @@ public:
         for (Slot& slot : slots_) slot.pixels.resize(bytes);
         if (pthread_create(&worker_, nullptr, run, this) != 0) {
             std::fprintf(stderr, "demo-capture: cannot start the thread that writes frames\n");
-            std::fclose(times_);
-            times_ = nullptr;
+            times_.close();
             return false;
         }
         started_ = true;
@@ -367,8 +540,7 @@ public:
             pthread_join(worker_, nullptr);
             started_ = false;
         }
-        if (times_ && std::fclose(times_) != 0 && !failed_) fail(dir_ + "/frames.txt");
-        times_ = nullptr;
+        if (!times_.close() && !failed_) fail(dir_ + "/frames.txt");
         if (failed_) std::fprintf(stderr, "demo-capture: cannot write %s\n", failure_.c_str());
         return !failed_;
     }
@@ -410,8 +582,11 @@ private:
             fail(path);
             return;
         }
-        // The line goes out with its frame, so a full disk shows here, not at the end.
-        if (std::fprintf(times_, "%s %.6f\n", name, slot.time) < 0 || std::fflush(times_) != 0) {
+        // The line goes out with its frame, so a full disk shows here, not at the end;
+        // it goes whole or not at all.
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %.6f\n", name, slot.time);
+        if (!times_.append(line)) {
             const int reason = errno;
             std::remove(path.c_str());
             errno = reason;
@@ -436,7 +611,7 @@ private:
     std::string dir_;
     int width_;
     int height_;
-    std::FILE* times_ = nullptr;
+    platform::LineFile times_;
     Slot slots_[kSlots];
     int next_ = 0;
     pthread_t worker_;
@@ -455,6 +630,15 @@ private:
 // then close its input and it finishes the file.
 using VideoPipe = platform::PipedProcess;
 
+bool endsWith(const std::string& text, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    if (text.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != tail[i]) return false;
+    }
+    return true;
+}
+
 bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     char rate[32];
@@ -462,13 +646,23 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
     char offset[32];
     std::snprintf(offset, sizeof offset, "%.6f", firstTime);
 
-    std::vector<const char*> args = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                     "-s", size.c_str(), "-framerate", rate, "-i", "-"};
+    // -xerror: a file that cannot be finished (a full disk while the trailer is
+    // written) must end with a failure, not with status 0 and an unplayable file.
+    std::vector<const char*> args = {"ffmpeg", "-y", "-loglevel", "error", "-xerror", "-f", "rawvideo", "-pix_fmt",
+                                     "rgb24", "-s", size.c_str(), "-framerate", rate, "-i", "-"};
     if (withSound) {
+        // Padded with silence and cut at the video's end: a soundtrack shorter than the
+        // range must not shorten the video.
         args.insert(args.end(), {"-ss", offset, "-i", kSoundtrackFile, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
-                                 "-shortest"});
+                                 "-af", "apad", "-shortest"});
     }
-    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    // Settings video sites take as they are: H.264 at a constant quality, 4:2:0,
+    // and in MP4 the index at the front, so playback starts before the download ends.
+    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt",
+                             "yuv420p"});
+    if (withSound) args.insert(args.end(), {"-b:a", "192k"});
+    if (endsWith(options.video, ".mp4") || endsWith(options.video, ".mov") || endsWith(options.video, ".m4v"))
+        args.insert(args.end(), {"-movflags", "+faststart"});
     // "file:" keeps a name that starts with "-" or names a protocol an ordinary file.
     const std::string output = "file:" + options.video;
     args.push_back(output.c_str());
@@ -479,68 +673,44 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
 
 bool finishVideo(VideoPipe* video) { return platform::finishPiped(video); }
 
-// Whether the video can have the soundtrack; says why not when it cannot.
-bool soundtrackForVideo() {
+// Whether the video, starting at `firstTime`, can have the soundtrack; says why not
+// when it cannot, and says so when the soundtrack is cut short.
+bool soundtrackForVideo(double firstTime) {
     if (sceneSelector != -1) return false;  // one scene alone has no place in the music
-    const char* why = nullptr;
-    std::FILE* file = platform::openDataFile(kSoundtrackFile, &why);
-    if (!file) {
-        std::fprintf(stderr, "demo-capture: soundtrack %s: %s, the video has no sound\n", kSoundtrackFile, why);
+    const SoundtrackFile soundtrack = inspectSoundtrack(kSoundtrackFile);
+    if (soundtrack.problem) {
+        std::fprintf(stderr, "demo-capture: soundtrack %s: %s, the video has no sound\n", kSoundtrackFile,
+                     soundtrack.problem);
         return false;
     }
-    std::fclose(file);
+    if (!soundtrack.complete) {
+        std::fprintf(stderr, "demo-capture: soundtrack %s: the file ends early, after %.1f s of sound\n",
+                     kSoundtrackFile, soundtrack.seconds);
+    }
+    if (firstTime >= soundtrack.seconds) {
+        std::fprintf(stderr, "demo-capture: soundtrack %s ends at %.1f s, before the range starts; the video has no "
+                     "sound\n", kSoundtrackFile, soundtrack.seconds);
+        return false;
+    }
     return true;
 }
 
-// ---- timing --------------------------------------------------------------------
-
-struct FrameTime {
-    double seconds;
-    int scenes[kSceneCount];
-    int sceneCount;
+// What was at the video's path before the run, so that a failed run removes only a
+// file it made or changed, never one it did not touch.
+struct FileState {
+    platform::FileInfo info;
 };
 
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = static_cast<std::size_t>(std::ceil(p * values.size())) - 1;
-    return values[std::min(index, values.size() - 1)];
-}
+FileState fileStateOf(const std::string& path) { return FileState{platform::fileInfo(path.c_str())}; }
 
-void printTimes(const char* name, const std::vector<double>& times) {
-    std::printf("%-30s %7zu frames   median %8.2f ms   95th %8.2f ms\n", name, times.size(),
-                percentile(times, 0.5) * 1000.0, percentile(times, 0.95) * 1000.0);
-}
-
-void reportBench(const std::vector<FrameTime>& frames) {
-    std::printf("%-30s %7s            frame time\n", "scene", "frames");
-    for (int k = 0; k < kSceneCount; ++k) {
-        if (!scenes[k]) continue;  // not written yet: nothing of it was rendered
-        std::vector<double> times;
-        for (const FrameTime& frame : frames) {
-            for (int i = 0; i < frame.sceneCount; ++i) {
-                if (frame.scenes[i] == k) times.push_back(frame.seconds);
-            }
-        }
-        if (times.empty()) continue;
-        printTimes(sceneName(k), times);
-    }
-    std::vector<double> all;
-    for (const FrameTime& frame : frames) all.push_back(frame.seconds);
-    printTimes("show", all);
-}
-
-FrameTime timedFrame(double started) {
-    glFinish();
-    FrameTime frame;
-    frame.seconds = platform::readClock() - started;
-    frame.sceneCount = timeline.activeCount;
-    std::copy(timeline.activeScenes, timeline.activeScenes + kSceneCount, frame.scenes);
-    if (sceneSelector >= 0) {
-        frame.sceneCount = 1;
-        frame.scenes[0] = sceneSelector;
-    }
-    return frame;
+// An unplayable video (ffmpeg stopped: a full disk) goes, as a partial frame does.
+void removeUnplayableVideo(const std::string& path, const FileState& before) {
+    const platform::FileInfo now = platform::fileInfo(path.c_str());
+    if (!now.exists || now.link || !now.regular) return;
+    const platform::FileInfo& was = before.info;
+    const bool touched = !was.exists || now.file != was.file || now.size != was.size || now.changed != was.changed;
+    if (touched && std::remove(path.c_str()) == 0)
+        std::fprintf(stderr, "demo-capture: removed the unplayable %s\n", path.c_str());
 }
 
 // A window message that ends the run (none comes to a hidden window in practice).
@@ -553,6 +723,14 @@ bool quitRequested() {
     return quit;
 }
 
+// The time of the first frame the run writes (the plan has at least one).
+double firstWrittenTime(const CaptureOptions& options) {
+    for (long n = 1;; ++n) {
+        const double time = frameTime(n, options.fps);
+        if (writesFrame(n, time, options) || pastTheEnd(time, options)) return time;
+    }
+}
+
 }  // namespace
 
 // ---- the run -------------------------------------------------------------------
@@ -560,8 +738,10 @@ bool quitRequested() {
 int runCapture(const CaptureOptions& options) {
     // Installed before the window exists, so the platform leaves them alone.
     platform::catchStopSignals(stopAfterThisFrame);
+    setStage("creating the window");
     if (options.scene >= 0) sceneSelector = options.scene;
-    highResolution = options.width == 800;
+    highResolution = !(options.width == 640 && options.height == 480);
+    const FrameFit fit = fitFrame(options.width, options.height, options.supersample);
     musicEnabled = true;
     sceneHygieneChecks = true;
     frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
@@ -572,10 +752,16 @@ int runCapture(const CaptureOptions& options) {
     std::fprintf(stderr, "demo-capture: %ld frames to render (%.3f to %.3f s at %d fps), %ld to %s\n", plan.rendered,
                  frameTime(1, options.fps), frameTime(plan.rendered, options.fps), options.fps, plan.written,
                  options.bench ? "time" : "write");
-    const bool withSound = !options.video.empty() && !options.bench && soundtrackForVideo();
+    const bool withSound =
+        !options.video.empty() && !options.bench && soundtrackForVideo(firstWrittenTime(options));
+    const FileState videoBefore = fileStateOf(options.video);
 
     platform::setWindowHidden(true);
-    if (!createWindow("demo-capture", options.width, options.height, 32, false)) return 1;
+    // The window pass draws the 4:3 picture at its size in the frame (times the
+    // supersampling); the offscreen passes keep their own sizes.
+    if (!createWindow("demo-capture", fit.renderWidth(), fit.renderHeight(), 32, false)) return 1;
+    loading = 0;
+    setStage("rendering the show");
 
     const bool writing = !options.bench;
     FrameFiles files(options.outDir, options.width, options.height);
@@ -586,8 +772,21 @@ int runCapture(const CaptureOptions& options) {
     }
     VideoPipe video;
     bool videoStarted = false;
+    bool videoFailed = false;
     std::vector<unsigned char> videoPixels;
-    std::vector<FrameTime> benchFrames;
+    Timedemo timedemo(options.fragments);
+    // The picture as read back, when the frame is not that picture as it stands.
+    const bool composed = fit.supersample != 1 || fit.pictureWidth != fit.width || fit.pictureHeight != fit.height;
+    std::vector<unsigned char> rendered;
+    if (composed) rendered.resize(static_cast<std::size_t>(fit.renderWidth()) * fit.renderHeight() * 3);
+    auto readFrame = [&](unsigned char* frame) {
+        if (!composed) {
+            platform::readShowFramebuffer(frame);
+            return;
+        }
+        platform::readShowFramebuffer(rendered.data());
+        composeFrame(fit, rendered.data(), frame);
+    };
     long written = 0;
     long last = 0;
     int status = 0;
@@ -596,11 +795,12 @@ int runCapture(const CaptureOptions& options) {
         if (quitRequested() && stopSignal == 0) stopSignal = SIGTERM;
         if (stopSignal != 0) break;
         captureTime = frameTime(n, options.fps);
-        const double started = options.bench ? platform::readClock() : 0.0;
+        const bool wanted = writesFrame(n, captureTime, options);
+        const bool timed = options.bench && wanted;
+        if (timed) timedemo.startFrame();
         const bool goesOn = frameStep();
         last = n;
-        const bool wanted = writesFrame(n, captureTime, options);
-        if (options.bench && wanted) benchFrames.push_back(timedFrame(started));
+        if (timed) timedemo.endFrame();
         if (writing && wanted) {
             if (filesWanted) {
                 unsigned char* pixels = files.nextBuffer();
@@ -608,7 +808,7 @@ int runCapture(const CaptureOptions& options) {
                     status = 1;  // said by finish()
                     break;
                 }
-                platform::readShowFramebuffer(pixels);
+                readFrame(pixels);
                 files.submit(n, captureTime);
             }
             if (!options.video.empty()) {
@@ -618,13 +818,15 @@ int runCapture(const CaptureOptions& options) {
                     if (!startVideo(options, captureTime, withSound, &video)) {
                         std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s (it must be on the PATH)\n",
                                      options.video.c_str());
+                        videoFailed = true;
                         status = 1;
                         break;
                     }
                 }
-                platform::readShowFramebuffer(videoPixels.data());
+                readFrame(videoPixels.data());
                 if (std::fwrite(videoPixels.data(), 1, videoPixels.size(), video.input) != videoPixels.size()) {
                     std::fprintf(stderr, "\ndemo-capture: ffmpeg stopped taking frames\n");
+                    videoFailed = true;
                     status = 1;
                     break;
                 }
@@ -637,11 +839,13 @@ int runCapture(const CaptureOptions& options) {
     }
     if (written > 0) std::fputc('\n', stderr);
     if (filesWanted && !files.finish()) status = 1;
-    if (videoStarted && !finishVideo(&video) && status == 0) {
+    if (videoStarted && !finishVideo(&video) && !videoFailed) {
         std::fprintf(stderr, "demo-capture: ffmpeg failed to make %s\n", options.video.c_str());
+        videoFailed = true;
         status = 1;
     }
-    if (options.bench) reportBench(benchFrames);
+    if (videoFailed) removeUnplayableVideo(options.video, videoBefore);
+    if (options.bench) timedemo.report(options.width, options.height);
     destroyWindow();
     if (stopSignal != 0) {
         std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", platform::signalName(stopSignal), last,

@@ -7,12 +7,16 @@
 //
 // It behaves as a command-line tool: --help prints the options and does nothing
 // else; a bad command line is named and ends with status 2 before anything is
-// rendered, and so does a range that would write no frame; the count of frames to
-// render and write is printed before rendering starts. Ctrl-C and SIGTERM stop the
-// run after the current frame, with the video finished or frames.txt closed, and
-// status 128 + the signal's number. A write that fails (a full disk) ends the run
-// with status 1; the PNG it was writing is removed. PNG frames are compressed on a
-// worker thread while the next frames render.
+// rendered, and so does a range that would write no frame, an output that is one of
+// the show's data files (the same file, whatever its name), or a folder or video
+// file that cannot be written; --at moments past the end of the show are named and
+// dropped; the count of frames to render and write is printed before rendering
+// starts. Ctrl-C and SIGTERM stop the run after the current frame, with the video
+// finished or frames.txt closed, and status 128 + the signal's number (at once while
+// the show loads, when nothing has been written). A write that fails (a full disk)
+// ends the run with status 1; the PNG it was writing, or the unplayable video, is
+// removed, and frames.txt ends with its last whole line. PNG frames are compressed on
+// a worker thread while the next frames render.
 #pragma once
 
 #include <string>
@@ -21,13 +25,16 @@
 struct CaptureOptions {
     double from = 0.0;
     double to = 1e9;  // until the show ends by itself
+    bool toGiven = false;
     int fps = 60;
-    int width = 800;
+    int width = 800;   // the frames written; the show's 4:3 picture is fitted inside
     int height = 600;
+    int supersample = 1;  // drawn this many times larger and filtered down
     int scene = -1;
     int every = 1;
     std::vector<double> at;  // with moments, only the first frame at or after each is written
     bool bench = false;
+    bool fragments = false;  // with bench: count them with GL queries
     std::string outDir;
     std::string video;
 };

@@ -10,6 +10,8 @@
 #include "toolkit/offscreen.h"
 #include "shell/frame.h"
 #include "shell/registry.h"
+#include "shell/soundtrack_file.h"
+#include "shell/start_up.h"
 #include "shell/timeline.h"
 #include "shell/window.h"
 
@@ -28,6 +30,10 @@ void startMusic() {
         if (!soundtrack) {
             std::fprintf(stderr, "demo: soundtrack %s: %s, the show plays in silence\n", kSoundtrackFile,
                          platform::soundLoadFailure());
+        } else if (const SoundtrackFile file = inspectSoundtrack(kSoundtrackFile); !file.problem && !file.complete) {
+            // It plays what it holds; past that the music is silent and holds still.
+            std::fprintf(stderr, "demo: soundtrack %s: the file ends early, after %.1f s of sound; the rest of the "
+                         "show plays in silence\n", kSoundtrackFile, file.seconds);
         }
         FSOUND_Sample_SetMode(soundtrack, FSOUND_LOOP_OFF);
         FSOUND_PlaySound(FSOUND_FREE, soundtrack);
@@ -53,11 +59,15 @@ void showLoadingScreen() {
 }  // namespace
 
 void loadDemo() {
+    setStage("setting up the offscreen surface");
     setUpOffscreen(offscreenTarget);
+    setStage("showing the loading screen");
     showLoadingScreen();
+    setStage("loading the film grain");
     loadFilmGrain(assetBank);
     syncEnvelope.triggered = false;
     createScenes();
+    setStage("starting the music");
     frameSources.startMusic();
     // Music position 0 and demo time 0 coincide: the clock starts right after playback.
     lastClock = frameSources.readClock();

@@ -1,8 +1,10 @@
 // `demo`: asks for the screen size and the music in the start-up dialog, then plays.
 
+#include "shell/start_up.h"
 #include "shell/window.h"
 
 int main() {
+    startProgram("demo");
     if (!runSetupDialog()) return 1;  // Quit ends the process inside the dialog with 0
     return runShow();
 }

@@ -16,6 +16,7 @@
 #include "scenes/lake/lake_scene.h"
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 #include "scenes/ripple_pool/ripple_pool_scene.h"
+#include "shell/start_up.h"
 #include "toolkit/offscreen.h"
 
 #include <cstdio>
@@ -156,11 +157,19 @@ void renderScene(int m, double* step, FrameInfo* info) {
 void createScene(const SceneRow& row) {
     if (!row.create) return;
     const int k = row.index;
+    // Where memory ran out, should it: made before anything allocates.
+    static char creating[kSceneCount][64];
+    static char loading[kSceneCount][64];
+    std::snprintf(creating[k], sizeof creating[k], "creating %s", sceneName(k));
+    std::snprintf(loading[k], sizeof loading[k], "loading %s", sceneName(k));
     assetBank->textureBase = textureBaseOf(k);  // scene k names its textures from 2000 k on
+    setStage(creating[k]);
     Scene* scene = row.create();
     scenes[k] = scene;
+    setStage(loading[k]);
     scene->load(assetBank);
     scene->afterLoad();
+    if (afterSceneLoaded) afterSceneLoaded();
 }
 
 }  // namespace
@@ -171,6 +180,8 @@ const char* sceneName(int k) {
     if (!names[k][0]) std::snprintf(names[k], sizeof names[k], "scene %d, %s", k, sceneRegistry[k].name);
     return names[k];
 }
+
+void (*afterSceneLoaded)() = nullptr;
 
 void createScenes() {
     if (sceneSelector >= 0 && sceneSelector < kSceneCount) {

@@ -38,6 +38,10 @@ const char* sceneName(int k);
 // Creates, loads and finishes loading every scene the selector asks for, in index order.
 void createScenes();
 
+// Called after each scene has loaded, when set: the live show looks for a request to
+// stop there, so that loading never holds a stop back for long.
+extern void (*afterSceneLoaded)();
+
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info);
 
 // Hygiene checks after every scene's render (capture and tests; off in the live

@@ -6,6 +6,7 @@
 //   viewport, GL defaults
 //   createWindow / destroyWindow
 //   window procedure
+//   stopping while loading
 //   main loop
 
 #include "shell/window.h"
@@ -15,6 +16,8 @@
 #include "resources/setup_dialog.h"
 #include "shell/frame.h"
 #include "shell/load.h"
+#include "shell/registry.h"
+#include "shell/start_up.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +40,13 @@ constexpr const char* kQuestionCaption = "Kestro GL";
 constexpr const char* kErrorCaption = "ERROR";
 constexpr const char* kShutdownCaption = "SHUTDOWN ERROR";
 
-void errorBox(const char* text) {
-    platform::messageBox(text, kErrorCaption, platform::BoxIcon::Exclamation, platform::BoxButtons::Ok);
+// A set-up step failed: the box says which, and the stderr line adds the system's
+// own words for why, taken before a tear-down can overwrite them.
+void errorBox(const char* text, bool tearDown = false) {
+    char cause[256];
+    std::snprintf(cause, sizeof cause, "%s", platform::lastError());
+    if (tearDown) destroyWindow();
+    platform::messageBox(text, kErrorCaption, platform::BoxIcon::Exclamation, platform::BoxButtons::Ok, cause);
 }
 
 void shutdownBox(const char* text) {
@@ -143,18 +151,15 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
     if (fullscreen) platform::showCursor(false);
 
     if (!platform::createWindow(title, width, height, fullscreen)) {
-        destroyWindow();
-        errorBox("Window Creation Error.");
+        errorBox("Window Creation Error.", true);
         return false;
     }
     if (!platform::getDeviceContext()) {
-        destroyWindow();
-        errorBox("Can't Create A GL Device Context.");
+        errorBox("Can't Create A GL Device Context.", true);
         return false;
     }
     if (!platform::choosePixelFormat()) {
-        destroyWindow();
-        errorBox("Can't Find A Suitable PixelFormat.");
+        errorBox("Can't Find A Suitable PixelFormat.", true);
         return false;
     }
     if (!platform::setPixelFormat()) {
@@ -163,21 +168,18 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
         return false;
     }
     if (!platform::createRenderingContext()) {
-        destroyWindow();
-        errorBox("Can't Create A GL Rendering Context.");
+        errorBox("Can't Create A GL Rendering Context.", true);
         return false;
     }
     if (!platform::makeRenderingContextCurrent()) {
-        destroyWindow();
-        errorBox("Can't Activate The GL Rendering Context.");
+        errorBox("Can't Activate The GL Rendering Context.", true);
         return false;
     }
 
     platform::showWindow();
     resizeViewport(width, height);
     if (!initGraphics()) {
-        destroyWindow();
-        errorBox("Initialization Failed.");
+        errorBox("Initialization Failed.", true);
         return false;
     }
     return true;
@@ -235,18 +237,60 @@ void keysSeen() {
     }
 }
 
+// ---- stopping while loading ---------------------------------------------------------------
+
+namespace {
+
+// Messages taken off the queue while loading that are not a stop: the main loop gets
+// them first, in order. A few dozen at most arrive in the seconds loading takes.
+constexpr int kHeldCapacity = 64;
+platform::Message held[kHeldCapacity];
+int heldCount = 0;
+int heldNext = 0;
+
+bool nextMessage(platform::Message* out) {
+    if (heldNext < heldCount) {
+        *out = held[heldNext++];
+        return true;
+    }
+    return platform::peekMessage(out);
+}
+
+bool asksToStop(const platform::Message& message) {
+    return message.type == platform::MessageType::Quit || message.type == platform::MessageType::Close ||
+           (message.type == platform::MessageType::KeyDown && (message.wParam & 0xFF) == kEscapeKey);
+}
+
+}  // namespace
+
+void pollWhileLoading() {
+    platform::Message message;
+    while (platform::peekMessage(&message)) {
+        if (asksToStop(message)) {
+            std::fprintf(stderr, "demo: stopped while loading\n");
+            stopMusic();
+            destroyWindow();
+            std::exit(0);
+        }
+        if (heldCount < kHeldCapacity) held[heldCount++] = message;
+    }
+}
+
 // ---- main loop ---------------------------------------------------------------------------
 
 int runShow() {
     const int width = highResolution ? 800 : 640;
     const int height = highResolution ? 600 : 480;
+    afterSceneLoaded = pollWhileLoading;
+    setStage("creating the window");
     if (!createWindow("...", width, height, 32, fullscreen)) return 1;
+    setStage("playing the show");
 
     int exitCode = 0;
     bool done = false;
     while (!done) {
         platform::Message message;
-        if (platform::peekMessage(&message)) {
+        if (nextMessage(&message)) {
             if (message.type == platform::MessageType::Quit) {
                 exitCode = static_cast<int>(message.wParam);
                 break;

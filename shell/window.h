@@ -1,9 +1,10 @@
 // The outer shell: the start-up dialog, the one window with its GL context, the
 // window procedure and the main loop.
 //
-// Exit status: 0 when the show ends (at its end, on Escape, or by the close box)
-// and when Quit is chosen in the dialog; 1 when the window or its GL context
-// cannot be made (the message box says which step failed).
+// Exit status: 0 when the show ends (at its end, on Escape, or by the close box,
+// also while it loads) and when Quit is chosen in the dialog; 1 when the window or
+// its GL context cannot be made (the message box says which step failed, the
+// stderr line adds the system's reason).
 #pragma once
 
 #include "platform/platform.h"
@@ -36,3 +37,8 @@ bool runSetupDialog();
 // Creates the window at the chosen size, runs the main loop, tears down; returns
 // the exit status.
 int runShow();
+
+// Between the steps of loading: takes the window messages that came meanwhile.
+// Escape, the close box or a quit (SIGINT and SIGTERM arrive as one) end the program
+// at once, status 0, with one line saying so; the others wait for the main loop.
+void pollWhileLoading();

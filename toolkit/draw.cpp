@@ -1,8 +1,11 @@
 // Drawing helpers. Sections: pixel transfer / materials / matrices and facing quads /
-// beams, ribbons and atlas cells
+// beams, ribbons and atlas cells / layers in one pass / quad batches
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
+
+#include <cmath>
+#include <cstring>
 
 // --- pixel transfer --------------------------------------------------------------------
 
@@ -41,6 +44,26 @@ void blackFog(double density, double end) {
     glFogf(GL_FOG_START, 0.0f);
     glFogf(GL_FOG_END, static_cast<GLfloat>(end));
     glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
+}
+
+FogBlackout::FogBlackout(double density) {
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int c = 0; c < 4; ++c) row_[c] = m[4 * c + 2];
+    stretch_ = std::sqrt(row_[0] * row_[0] + row_[1] * row_[1] + row_[2] * row_[2]);
+    // exp(-(density c)^2) below a quarter of one 8-bit step: a margin of two over the
+    // rounding to 0, whatever the rasteriser's conversion.
+    const double d = static_cast<float>(density);  // as GL holds it
+    limit_ = d > 0.0 ? std::sqrt(std::log(4.0 * 255.0)) / d : HUGE_VAL;
+}
+
+double FogBlackout::depth(double x, double y, double z) const {
+    return std::fabs(row_[0] * x + row_[1] * y + row_[2] * z + row_[3]);
+}
+
+bool FogBlackout::hidesBeam(const Vec3& from, const Vec3& to, double halfWidth) const {
+    const double reach = stretch_ * halfWidth;
+    return depth(from.x, from.y, from.z) - reach >= limit_ && depth(to.x, to.y, to.z) - reach >= limit_;
 }
 
 void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
@@ -98,16 +121,26 @@ void drawUnitQuad() {
     glEnd();
 }
 
-void drawFacingQuad(double angle, double sx, double sy) {
+void placeFacingQuad(double angle, double sx, double sy) {
     resetRotation();
     glScalef(static_cast<float>(sx), static_cast<float>(sy), 0.0f);
     glRotatef(static_cast<float>(angle), 0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 1.0f);
+}
+
+void drawFacingQuad(double angle, double sx, double sy) {
+    placeFacingQuad(angle, sx, sy);
     drawUnitQuad();
 }
 
-void drawFacingQuadScaled(double sx, double sy) {
+void placeFacingQuadScaled(double sx, double sy) {
     resetRotation();
     glScalef(static_cast<float>(sx), static_cast<float>(sy), 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+}
+
+void drawFacingQuadScaled(double sx, double sy) {
+    placeFacingQuadScaled(sx, sy);
     drawUnitQuad();
 }
 
@@ -171,4 +204,122 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
     vertex(add(add(p, along, half), up, corner));
     glTexCoord2f(s0, t1);
     vertex(add(subtract(p, along, half), up, corner));
+}
+
+// --- layers in one pass -----------------------------------------------------------------
+
+bool layerUnitsAvailable(int units) {
+    GLint available = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &available);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return available >= units && extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
+}
+
+void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]) {
+    const GLfloat constant[4] = {colour[0], colour[1], colour[2], 1.0f};
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE_ADD_ATI);  // source 0 x source 2 + source 1
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PREVIOUS_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_CONSTANT_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// --- quad batches --------------------------------------------------------------------
+
+void QuadBatch::reserve(int quads) {
+    capacity_ = quads;
+    positions_.assign(static_cast<std::size_t>(quads) * 4 * 3, 0.0f);
+    texCoords_.assign(static_cast<std::size_t>(quads) * 4 * 2, 0.0f);
+    colours_.assign(static_cast<std::size_t>(quads) * 4 * 4, 0.0f);
+}
+
+void QuadBatch::begin() {
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_);
+    count_ = 0;
+    written_ = 0;
+}
+
+void QuadBatch::corner(float x, float y, float z, float s, float t, const float colour[4]) {
+    float* p = &positions_[3 * written_];
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    texCoords_[2 * written_] = s;
+    texCoords_[2 * written_ + 1] = t;
+    for (int c = 0; c < 4; ++c) colours_[4 * written_ + c] = colour[c];
+    ++written_;
+}
+
+bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b) {
+    if (count_ >= capacity_) return false;
+    // What glTranslated then the rotation reset leave: the centre in eye space, the
+    // quad in the plane facing the eye.
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
+    corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
+    corner(cx + hx, cy + hy, cz, 1.0f, 1.0f, colour);
+    corner(cx - hx, cy + hy, cz, 0.0f, 1.0f, colour);
+    ++count_;
+    return true;
+}
+
+bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g,
+                        double b) {
+    if (count_ >= capacity_) return false;
+    Vec3 toFrom, toTo, n, offset, corners[4];
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    add(from, offset, corners[0]);
+    subtract(from, offset, corners[1]);
+    subtract(to, offset, corners[2]);
+    add(to, offset, corners[3]);
+    static const float kTex[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    for (int k = 0; k < 4; ++k) {
+        const float x = static_cast<float>(corners[k].x), y = static_cast<float>(corners[k].y),
+                    z = static_cast<float>(corners[k].z);
+        corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
+               m_[2] * x + m_[6] * y + m_[10] * z + m_[14], kTex[k][0], kTex[k][1], colour);
+    }
+    ++count_;
+    return true;
+}
+
+void QuadBatch::draw() {
+    if (count_ == 0) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
+    glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    glPushMatrix();
+    glLoadIdentity();
+    glDrawArrays(GL_QUADS, 0, written_);
+    glPopMatrix();
+    glPopClientAttrib();
+    const float* last = &colours_[4 * (written_ - 1)];
+    glColor4f(last[0], last[1], last[2], last[3]);
+    glTexCoord2f(0.0f, 1.0f);
 }

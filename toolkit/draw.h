@@ -13,6 +13,7 @@
 #include "toolkit/vec3.h"
 
 #include <cstdint>
+#include <vector>
 
 // Binds the texture and copies (0, 0, width, height) of the read buffer into level
 // 0 at (0, 0); the texture must already have that size.
@@ -40,6 +41,27 @@ void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up);
 // density. Fog is neither enabled nor disabled here.
 void blackFog(double density, double end);
 
+// Black exponential-squared fog turns a colour to 0 in 8 bits from some eye depth on
+// (the fog coordinate is |eye z|, taken at the vertices): work drawn wholly deeper is
+// black, so where it is added or darkens the picture it changes no pixel and need not
+// be drawn. Made from the fog density and the current model-view (read once). A
+// density of 0 or less hides nothing.
+class FogBlackout {
+public:
+    explicit FogBlackout(double density);
+    // |eye z| of a point under the model-view read at construction.
+    double depth(double x, double y, double z) const;
+    bool hides(double x, double y, double z) const { return depth(x, y, z) >= limit_; }
+    bool hides(const Vec3& p) const { return hides(p.x, p.y, p.z); }
+    // Every corner of a beam (drawBeamQuad) from -> to of this half width lies past it.
+    bool hidesBeam(const Vec3& from, const Vec3& to, double halfWidth) const;
+
+private:
+    double row_[4];
+    double stretch_;  // how far eye z moves for a unit step in the model's space
+    double limit_;
+};
+
 // Model-view: translate to the position, then make the three axes the columns of
 // the rotation part (elements 0-2, 4-6, 8-10).
 void orientAt(const Vec3& position, const Vec3& axis0, const Vec3& axis1, const Vec3& axis2);
@@ -47,10 +69,16 @@ void orientAt(const Vec3& position, const Vec3& axis0, const Vec3& axis1, const 
 // (sx, sy, 0), rotates by angle degrees about z and draws the quad (-1,-1)..(1,1)
 // with texture coordinates (0,0)..(1,1).
 void drawFacingQuad(double angle, double sx, double sy);
+// What drawFacingQuad leaves behind, drawing nothing: its matrix and the texture
+// coordinate of its last corner. For a quad that would change no pixel (nothing
+// added, or fully transparent), where what follows still composes with its matrix.
+void placeFacingQuad(double angle, double sx, double sy);
 // The quad (-1,-1,0)..(1,1,0) with texture coordinates (0,0)..(1,1), drawn where the
 // matrix stands (the matrix is not touched).
 void drawUnitQuad();
 void drawFacingQuadScaled(double sx, double sy);
+// drawFacingQuadScaled's matrix and last texture coordinate, drawing nothing.
+void placeFacingQuadScaled(double sx, double sy);
 // A quad along the segment from -> to, widened by halfWidth across the plane through
 // the eye and the segment, so it faces the eye. With wrap == 1 it makes its own
 // begin/end of quads; otherwise the caller has begun quads. An eye on the segment's
@@ -65,3 +93,43 @@ void drawSplineRibbon(const Vec3& eye, SplinePath& path, int segments, const dou
 // cells in a 512-pixel texture, centred on p with half sizes a along x and b along
 // y; inside the caller's begin/end of quads.
 void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& x, const Vec3& y);
+
+// Stacked layers added in one pass, a texture unit per layer (one rounding instead of
+// one per layer). layerUnitsAvailable: whether the driver has that many units and a
+// combiner that multiplies and adds. addLayerOnUnit: unit `unit` (1 and up) adds its
+// texture, bound here, times `colour` to what the unit before gave, alpha passing
+// through; unit 0 is active again afterwards. Callers keep the units' state in a
+// push/pop of GL_TEXTURE_BIT.
+bool layerUnitsAvailable(int units);
+void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]);
+
+// Many small quads drawn as one vertex array: what a run of screen-facing quads
+// (push, translate, drawFacingQuad(0, ...) or drawFacingQuadScaled, pop) and beams
+// (drawBeamQuad) draws, in the same order and with a colour each, without a matrix
+// change and a begin/end per quad. Corners are worked out here in eye space from the
+// model-view read at begin(), so an edge may move by a fraction of a pixel against
+// GL's own transform. Sized once (reserve), it allocates nothing per frame.
+class QuadBatch {
+public:
+    void reserve(int quads);
+    // Reads the current model-view; the batch is empty.
+    void begin();
+    // A screen-facing quad of half sizes sx, sy centred on p (model space), with the
+    // colour glColor3d(r, g, b) would give. False when the batch is full (nothing added).
+    bool addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b);
+    // drawBeamQuad(1, eye, from, to, &halfWidth)'s quad.
+    bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g, double b);
+    // Draws the quads under the current projection (model-view and client arrays as they
+    // were afterwards). The current colour is the last quad's and the texture coordinate
+    // (0, 1), as the quads drawn one by one leave them.
+    void draw();
+    int size() const { return count_; }
+
+private:
+    void corner(float x, float y, float z, float s, float t, const float colour[4]);
+    float m_[16] = {};
+    std::vector<float> positions_, texCoords_, colours_;
+    int count_ = 0;
+    int capacity_ = 0;
+    int written_ = 0;  // vertices
+};

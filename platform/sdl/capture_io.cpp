@@ -6,10 +6,14 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+#include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +52,53 @@ const char* signalName(int signal) { return strsignal(signal); }
 // ---- folders and PNG files ---------------------------------------------------------
 
 bool makeFolder(const char* path) { return mkdir(path, 0777) == 0 || errno == EEXIST; }
+
+FileInfo fileInfo(const char* path) {
+    FileInfo info;
+    struct stat status;
+    if (lstat(path, &status) == 0) info.link = S_ISLNK(status.st_mode);
+    if (stat(path, &status) != 0) return info;
+    info.exists = true;
+    info.regular = S_ISREG(status.st_mode);
+    info.device = static_cast<std::uint64_t>(status.st_dev);
+    info.file = static_cast<std::uint64_t>(status.st_ino);
+    info.size = static_cast<std::uint64_t>(status.st_size);
+    info.changed = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return info;
+}
+
+bool listFolder(const char* path, std::vector<std::string>* names) {
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names->push_back(entry->d_name);
+    }
+    closedir(dir);
+    return true;
+}
+
+bool canCreateFileIn(const char* folder) {
+    std::string probe = std::string(folder) + "/.demo-capture-XXXXXX";
+    const int fd = mkstemp(&probe[0]);
+    if (fd < 0) return false;
+    const bool closed = close(fd) == 0;
+    unlink(probe.c_str());
+    return closed;
+}
+
+bool canWriteFile(const char* path) {
+    const FileInfo info = fileInfo(path);
+    if (info.exists) {
+        const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0 && close(fd) == 0;
+    }
+    if (info.link) return true;  // a link to a file still to be made
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(path);
+    return true;
+}
 
 namespace {
 

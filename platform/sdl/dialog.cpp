@@ -3,6 +3,7 @@
 
 #include "platform/dialog.h"
 
+#include "platform/answers.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 
@@ -160,9 +161,8 @@ std::intptr_t dialogBox(int /*resourceId*/, const DialogItem* items, int count, 
 
     proc(&dialog, kInitDialogMessage, 0, 0);
 
-    const char* answer = std::getenv("DEMO_AUTO_ANSWER");
-    const bool autoRun = answer && std::strcmp(answer, "yes") == 0;
-    const bool autoQuit = answer && std::strcmp(answer, "no") == 0;
+    const bool autoRun = autoAnswer() == AutoAnswer::Yes;
+    const bool autoQuit = autoAnswer() == AutoAnswer::No;
     int framesDrawn = 0;
 
     while (!dialog.ended) {

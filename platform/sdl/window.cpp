@@ -1,7 +1,6 @@
 // The window, its GL context, the message queue and the small desktop services on SDL2.
 //
 // Sections:
-//   auto answers     DEMO_AUTO_ANSWER for runs nobody watches
 //   message boxes
 //   key codes        SDL keys to the desktop's virtual-key codes
 //   message queue    SDL events translated into window messages
@@ -16,6 +15,8 @@
 #include "platform/gl.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,8 @@ int postedCount = 0;
 
 // ---- message boxes ---------------------------------------------------------------
 
-BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons) {
-    printBox(text, caption);
+BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons, const char* cause) {
+    printBox(text, caption, cause);
     const AutoAnswer answer = autoAnswer();
     if (answer != AutoAnswer::None) {
         if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
@@ -206,7 +207,10 @@ bool initVideo(bool hiddenOnly) {
     // A hidden window needs no screen: render without probing for one.
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (noScreen && !driverChosen) {
-        if (!hiddenOnly) return false;  // no screen to show a window on
+        if (!hiddenOnly) {
+            SDL_SetError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -215,16 +219,19 @@ bool initVideo(bool hiddenOnly) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!hiddenOnly && driver && std::strcmp(driver, "offscreen") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        if (display) SDL_SetError("the display '%s' cannot be opened", display);
+        else SDL_SetError("no screen to show a window on");
         return false;
     }
     return true;
 }
 
-bool registerWindowClass() {
-    SDL_SetMainReady();
-    if (!initVideo(hiddenWindow)) return false;
-    // The screen saver and monitor power-down must not interrupt the show.
-    SDL_DisableScreenSaver();
+const char* lastError() { return SDL_GetError(); }
+
+namespace {
+
+void setGlAttributes() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -232,6 +239,17 @@ bool registerWindowClass() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
+bool registerWindowClass() {
+    SDL_SetMainReady();
+    SDL_ClearError();  // what lastError says is this step's, or nothing
+    if (!initVideo(hiddenWindow)) return false;
+    // The screen saver and monitor power-down must not interrupt the show.
+    SDL_DisableScreenSaver();
+    setGlAttributes();
     return true;
 }
 
@@ -258,11 +276,29 @@ void restoreDisplayMode() {
 }
 
 bool createWindow(const char* title, int width, int height, bool fullscreen) {
+    SDL_ClearError();
     showWidth = width;
     showHeight = height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    // The show draws into its own framebuffer; a window nobody sees needs no more
+    // than a token size, whatever size that framebuffer has (a 4K capture).
+    if (hiddenWindow) {
+        width = std::min(width, 800);
+        height = std::min(height, 600);
+    }
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    // A hidden window needs no screen: where the display cannot give it GL (an X
+    // server without GLX), draw offscreen instead, as without a display at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window && hiddenWindow && !(driver && std::strcmp(driver, "offscreen") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            setGlAttributes();
+            window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+        }
+    }
     if (!window) return false;
     if (fullscreen && displayModeFound) SDL_SetWindowDisplayMode(window, &fullscreenMode);
     return true;
@@ -283,14 +319,19 @@ bool setPixelFormat() {
 }
 
 bool createRenderingContext() {
+    SDL_ClearError();
     context = SDL_GL_CreateContext(window);
     return context != nullptr;
 }
 
 bool makeRenderingContextCurrent() {
+    SDL_ClearError();
     if (SDL_GL_MakeCurrent(window, context) != 0) return false;
     SDL_GL_SetSwapInterval(1);  // follow the display's refresh where the system allows
-    return framebuffer::setUpShow(showWidth, showHeight);
+    const char* why = nullptr;
+    if (framebuffer::setUpShow(showWidth, showHeight, &why)) return true;
+    SDL_SetError("%s", why);
+    return false;
 }
 
 void showWindow() {

@@ -48,6 +48,64 @@ const char* signalName(int signal) {
 
 bool makeFolder(const char* path) { return _mkdir(path) == 0 || errno == EEXIST; }
 
+FileInfo fileInfo(const char* path) {
+    FileInfo info;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) info.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // Opened for nothing but its attributes; folders need the backup flag.
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return info;
+    BY_HANDLE_FILE_INFORMATION status;
+    if (GetFileInformationByHandle(file, &status)) {
+        info.exists = true;
+        info.regular = (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        info.device = status.dwVolumeSerialNumber;
+        info.file = (static_cast<std::uint64_t>(status.nFileIndexHigh) << 32) | status.nFileIndexLow;
+        info.size = (static_cast<std::uint64_t>(status.nFileSizeHigh) << 32) | status.nFileSizeLow;
+        info.changed = static_cast<std::int64_t>((static_cast<std::uint64_t>(status.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                 status.ftLastWriteTime.dwLowDateTime);
+    }
+    CloseHandle(file);
+    return info;
+}
+
+bool listFolder(const char* path, std::vector<std::string>* names) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(path) + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names->push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
+bool canCreateFileIn(const char* folder) {
+    char probe[MAX_PATH];
+    // Makes a file with a fresh name of its own.
+    if (GetTempFileNameA(folder, "dcp", 0, probe) == 0) return false;
+    DeleteFileA(probe);
+    return true;
+}
+
+bool canWriteFile(const char* path) {
+    const FileInfo info = fileInfo(path);
+    if (info.exists) {
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    }
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    DeleteFileA(path);
+    return true;
+}
+
 bool writePng(const char* path, int width, int height, const unsigned char* bottomUp) {
     // The frame comes bottom row first; the file starts at the top.
     stbi_flip_vertically_on_write(1);

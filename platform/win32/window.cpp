@@ -18,6 +18,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include <cstdint>
 
 namespace platform {
@@ -65,8 +68,8 @@ bool pop(Message* out) {
 
 // ---- message boxes ---------------------------------------------------------------
 
-BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons) {
-    printBox(text, caption);
+BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons, const char* cause) {
+    printBox(text, caption, cause);
     const AutoAnswer answer = autoAnswer();
     if (answer != AutoAnswer::None) {
         if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
@@ -138,6 +141,35 @@ bool peekMessage(Message* out) {
 
 // ---- window, context ----------------------------------------------------------------
 
+namespace {
+
+// Why the last set-up step failed, in the system's words.
+char failure[256] = "";
+
+bool failedWith(const char* why) {
+    std::snprintf(failure, sizeof failure, "%s", why);
+    return false;
+}
+
+bool systemFailure() {
+    const DWORD code = GetLastError();
+    if (code == 0) return failedWith("");
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        failure, sizeof failure, nullptr);
+    if (length == 0) return failedWith("system error");
+    // The system's text ends with a full stop and a line break.
+    std::size_t end = std::strlen(failure);
+    while (end > 0 && (failure[end - 1] == '\n' || failure[end - 1] == '\r' || failure[end - 1] == '.' ||
+                       failure[end - 1] == ' '))
+        --end;
+    failure[end] = '\0';
+    return false;
+}
+
+}  // namespace
+
+const char* lastError() { return failure; }
+
 bool initVideo(bool) { return true; }
 
 bool registerWindowClass() {
@@ -149,8 +181,10 @@ bool registerWindowClass() {
     windowClass.hIcon = LoadIcon(nullptr, IDI_WINLOGO);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = kClassName;
+    failure[0] = '\0';
     // A window made earlier in the same process left the class registered.
-    return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return true;
+    return systemFailure();
 }
 
 bool changeDisplayMode(int width, int height, int bits) {
@@ -175,16 +209,22 @@ bool createWindow(const char* title, int width, int height, bool fullscreen) {
         style = WS_OVERLAPPEDWINDOW;
     }
     style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // The show draws into its own framebuffer; a window nobody sees needs no more
+    // than a token size, whatever size that framebuffer has (a 4K capture).
+    if (hiddenWindow) {
+        width = width < 800 ? width : 800;
+        height = height < 600 ? height : 600;
+    }
     RECT rect = {0, 0, width, height};
     AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     window = CreateWindowExA(exStyle, kClassName, title, style, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                              nullptr, nullptr, instance, nullptr);
-    return window != nullptr;
+    return window != nullptr || systemFailure();
 }
 
 bool getDeviceContext() {
     windowDevice = GetDC(window);
-    return windowDevice != nullptr;
+    return windowDevice != nullptr || systemFailure();
 }
 
 namespace {
@@ -200,22 +240,23 @@ int pixelFormat = 0;
 
 bool choosePixelFormat() {
     pixelFormat = ChoosePixelFormat(windowDevice, &kPixelFormat);
-    return pixelFormat != 0;
+    return pixelFormat != 0 || systemFailure();
 }
 
-bool setPixelFormat() { return SetPixelFormat(windowDevice, pixelFormat, &kPixelFormat) != FALSE; }
+bool setPixelFormat() { return SetPixelFormat(windowDevice, pixelFormat, &kPixelFormat) != FALSE || systemFailure(); }
 
 bool createRenderingContext() {
     context = wglCreateContext(windowDevice);
-    return context != nullptr;
+    return context != nullptr || systemFailure();
 }
 
 bool makeRenderingContextCurrent() {
-    if (!wglMakeCurrent(windowDevice, context)) return false;
+    if (!wglMakeCurrent(windowDevice, context)) return systemFailure();
     // Follow the display's refresh where the driver lets us.
     using SwapInterval = BOOL(WINAPI*)(int);
     if (auto swapInterval = reinterpret_cast<SwapInterval>(glext::resolve("wglSwapIntervalEXT"))) swapInterval(1);
-    return framebuffer::setUpShow(showWidth, showHeight);
+    const char* why = nullptr;
+    return framebuffer::setUpShow(showWidth, showHeight, &why) || failedWith(why);
 }
 
 void showWindow() {

@@ -11,10 +11,11 @@
 // surface), 302 "lumen.jpg" (8 x 3 sprite atlas), 502 "gradient2a.jpg" (ribbons).
 // Random draws: load 34890 (42 scratch values, then 0.35 x noise on 32 x 33 x 33 grid
 // points); none in a frame.
-// Leaves behind (window): fog off, lighting off, light 0 on (diffuse 1, ambient 1,
-// direction (1, 0.6, 0)), texture generation off, 2D texturing on, depth test off,
-// blending on with (destination colour, one), texture 502 bound, the projection at the
-// scene's opening field of view.
+// Leaves behind (window; nothing offscreen): fog off, lighting off, light 0 on
+// (diffuse 1, ambient 1, direction (1, 0.6, 0) under the camera and the surface's
+// scale of 3), texture generation off, 2D texturing on, depth test off, blending on
+// with (destination colour, one), texture 502 bound, the projection at the frame's
+// field of view (aspect 1): 10 degrees at t = 0, opening to 100 by t = 50/7.
 //
 // Decisions:
 // - Fog is turned off where the scene sets it up: it says fog is off while it draws,

@@ -196,7 +196,8 @@ void BranchingCreatureScene::drawOverlay(AssetBank* bank) {
 // --- strip grid ----------------------------------------------------------------------------
 
 // The picture seen from above on 32 strips, displaced by the fluid, dissolving from
-// both sides and sliding away to the right.
+// both sides and sliding away to world +x, which is screen left (seen from above with
+// z up on screen).
 void BranchingCreatureScene::drawStripGrid(AssetBank* bank) {
     glPushMatrix();
     lookDownFrom(1.02 - 0.01 * clock);

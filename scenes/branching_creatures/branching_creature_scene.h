@@ -18,9 +18,12 @@
 // and 1 per glow particle alive, then 20 + 4 x 10 for its branch colours (a branch's
 // children draw before its later segments); then 1 per strip-grid column drawn.
 // Once clock > 2: 5 per flake started.
-// Leaves behind: fog on (exp2, 0.38), light 0 on, lighting off, blending on, depth
-// test off, 2D texturing on, the model-view matrix selected; the projection the
-// flake layer set (or the 80-degree one before the flakes start).
+// Leaves behind (window): fog on (exp2, 0.38), light 0 on, lighting off, blending on,
+// depth test off, 2D texturing on, the model-view matrix selected. Until the flakes
+// start (clock 2, scene time 8) the fade's (source alpha, one minus source alpha)
+// blending and texture 450, and the projection at 80 degrees (aspect 1); from then
+// the flake layer's: blending (one, one), texture 302, and its projection at
+// 10 sin(2 clock) + 0.7 drift + 100 degrees (aspect 1).
 //
 // Decisions:
 // - Cameras that the design starts from the identity do so; the first camera goes

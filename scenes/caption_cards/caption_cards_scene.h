@@ -7,8 +7,8 @@
 // Window only; time scale 1. Texture 900: "textures/none.jpg", six caption strips.
 // Random draws: 40 in load (y then x of each of the 20 card offsets), none in a frame.
 // Leaves behind: 2D texturing on, clear colour white with alpha 0, the projection
-// at 80 degrees; when a caption shows, also blending on (zero, one minus source
-// colour), fog off and texture 900 bound.
+// at 80 degrees (aspect 1); when a caption shows, also blending on (zero, one minus
+// source colour), fog off and texture 900 bound.
 // Decisions: events above 6 draw nothing (after the projection is set); with no
 // event the strip above the picture's top edge shows, as the wrap mode gives it.
 #pragma once

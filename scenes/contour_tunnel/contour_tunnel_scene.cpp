@@ -63,6 +63,7 @@ void ContourTunnelScene::load(AssetBank* bank) {
 
     layOutFloaters();
     sceneTime = 0.0;
+    onePassLayers = layerUnitsAvailable(kCompositeLayers);
 }
 
 void ContourTunnelScene::emitBand() {

@@ -19,10 +19,14 @@
 // floaters. A drawing frame: 3 per emitted triangle of its band, 94 in the tunnel's
 // light-model loop, 1 per polyhedron triangle in the wireframe layer (T 5-14.5), 3 in
 // each film grain (one, and a second while T < 3).
-// Leaves behind. Window: blending (source alpha, one), texturing on, fog off, the
-// projection at 45 degrees (aspect 1), the model-view at the grain's camera popped
-// back to the last composite camera. Offscreen: a 128x128 viewport, the 65-degree
-// projection, lighting and depth test off.
+// Leaves behind (frames with or without a step alike). Window: the film grain is
+// drawn last, so blending on with (source alpha, one minus source alpha), its texture
+// bound, 2D texturing on, depth test and lighting off; fog off, the clear colour
+// black, the projection at 45 degrees (aspect 1), the model-view matrix selected (the
+// grain pushes and pops its own camera). Offscreen: a 128x128 viewport, the 65-degree
+// projection (aspect 1), blending on with (source alpha, one minus source alpha), 2D
+// texturing on with texture 102 bound (the upload binds it), lighting, depth test, fog
+// and texture generation off.
 //
 // Decisions:
 // - The 150 lists come from glGenLists and list k is base + k: GL has no list 0, so
@@ -49,6 +53,10 @@
 //   (no random draws). The show's persistent framebuffer would keep it anyway, but in
 //   single-scene mode the shell clears every frame, and above 50 fps every few frames
 //   would be black.
+// - The composite's five additive layers are drawn as one pass with a texture unit
+//   each (where the driver has five units and a multiply-add combiner): one rounding
+//   instead of five, within a level or two of the stacked quads, for a fifth of the
+//   blending.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -71,6 +79,7 @@ public:
     static constexpr int kBandMax = 450;  // triangles a band can hold
     static constexpr int kBakedBands = 152;
     static constexpr int kFloaterDraws = 400 * 7 + 100 * 11;
+    static constexpr int kCompositeLayers = 5;  // the tunnel and four glow copies
 
     // Which triangles of the grid a band takes and how it jitters their normals.
     struct BandRules {
@@ -140,6 +149,8 @@ public:
     bool composited = false;
     double compositeTime = 0.0;
     GrainPlacement compositeGrains[2];
+    // The composite's five layers as one multitextured pass, where the driver can.
+    bool onePassLayers = false;
 
 private:
     void emitBand();  // the band's triangles as GL triangles, into the list being compiled

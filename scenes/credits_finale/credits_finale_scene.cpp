@@ -46,6 +46,7 @@ void CreditsFinaleScene::load(AssetBank* bank) {
     bank->loadTexture("textures/grain.jpg", kGrainTexture);
     bank->loadTexture("textures/grain2.jpg", kSecondGrainTexture);
     buildSurface();
+    vertexHidden.assign(static_cast<std::size_t>(iso.vertexCount), 0);
     for (auto& track : ribbonPath.tracks) track.reserve(kRibbonKeys);
 }
 
@@ -103,6 +104,7 @@ void CreditsFinaleScene::setUpView() {
 // --- surface -------------------------------------------------------------------------------
 
 // Lit and sphere-mapped, added onto the picture; the normals are strengthened by 1.7.
+// Triangles the fog turns wholly black add nothing and are left out.
 void CreditsFinaleScene::drawSurface(AssetBank* bank) {
     glColor3d(0.3, 0.8, 1.0);  // no effect under lighting
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -116,21 +118,35 @@ void CreditsFinaleScene::drawSurface(AssetBank* bank) {
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
     glPushMatrix();
-    glBegin(GL_TRIANGLES);
     const float* vertices = iso.vertices.data();
     const std::int32_t* corners = iso.triangles.data();
-    for (int n = 0; n < 3 * iso.triangleCount; ++n) {
-        const float* v = vertices + 6 * corners[n];
-        glNormal3f(v[3] * 1.7f, v[4] * 1.7f, v[5] * 1.7f);
-        glVertex3f(v[0], v[1], v[2]);
+    const FogBlackout fog(frame.fogDensity);
+    for (int n = 0; n < iso.vertexCount; ++n) {
+        const float* v = vertices + 6 * n;
+        vertexHidden[n] = fog.hides(v[0], v[1], v[2]);
+    }
+    glBegin(GL_TRIANGLES);
+    for (int t = 0; t < iso.triangleCount; ++t) {
+        const std::int32_t* corner = corners + 3 * t;
+        if (vertexHidden[corner[0]] && vertexHidden[corner[1]] && vertexHidden[corner[2]]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const float* v = vertices + 6 * corner[k];
+            glNormal3f(v[3] * 1.7f, v[4] * 1.7f, v[5] * 1.7f);
+            glVertex3f(v[0], v[1], v[2]);
+        }
     }
     glEnd();
+    if (iso.triangleCount > 0) {  // the normal the last corner leaves, drawn or not
+        const float* v = vertices + 6 * corners[3 * iso.triangleCount - 1];
+        glNormal3f(v[3] * 1.7f, v[4] * 1.7f, v[5] * 1.7f);
+    }
     glPopMatrix();
 }
 
 // --- glints --------------------------------------------------------------------------------
 
 // A screen-facing glint on every 9th triangle; one in 25 flares brighter each frame.
+// A glint deep in the fog adds black: its draw is taken, its quad left out.
 void CreditsFinaleScene::drawGlints(AssetBank* bank) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
@@ -138,12 +154,14 @@ void CreditsFinaleScene::drawGlints(AssetBank* bank) {
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlintTexture));
     const int count = featureCount(kGlintStride);
+    const FogBlackout fog(frame.fogDensity);
     for (int i = 0; i < count; ++i) {
         const Vec3 p = triangleCorner(kGlintStride * i);
-        glPushMatrix();
-        glTranslated(p.x, p.y, p.z);
         const double b = glintBrightness(random01());
         glColor3d(0.2 * b, 0.7 * b, 1.1 * b);
+        if (fog.hides(p)) continue;  // the quad faces the screen: one depth for its corners
+        glPushMatrix();
+        glTranslated(p.x, p.y, p.z);
         drawFacingQuad(0.0, 1.35, 1.35);
         glPopMatrix();
     }
@@ -152,9 +170,10 @@ void CreditsFinaleScene::drawGlints(AssetBank* bank) {
 // --- streaks -------------------------------------------------------------------------------
 
 // Thin streaks rising from every 46th triangle, then wide ones from every 27th toward
-// the eye, brightening over the first seconds.
+// the eye, brightening over the first seconds; those wholly deep in the fog are left out.
 void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     const FrameValues& f = frame;
+    const FogBlackout fog(f.fogDensity);
     const double t = f.t;
     const int rising = featureCount(kUpStreakStride);
     const double thin = 0.06;
@@ -165,7 +184,7 @@ void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
         const Vec3 to{p.x + 0.2 * std::sin(1.2 * t + kappa), p.y, p.z + 6.0, 1};
         const Vec3 from{p.x, p.y, p.z + 1.1 * std::sin(4.0 * t + kappa) - 2.0, 1};
         glColor3d(0.01, 0.33, 0.58);
-        drawBeamQuad(1, f.eye, from, to, &thin);
+        if (!fog.hidesBeam(from, to, thin)) drawBeamQuad(1, f.eye, from, to, &thin);
     }
 
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kEyeStreakTexture));
@@ -179,19 +198,22 @@ void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     for (int i = 0; i < towardEye; ++i) {
         const Vec3 p = triangleCorner(kEyeStreakStride * i);
         const Vec3 from{p.x - 0.1 * E.x, p.y - 0.1 * E.y, p.z - 0.1 * E.z, 1};
-        drawBeamQuad(1, E, from, to, &wide);
+        if (!fog.hidesBeam(from, to, wide)) drawBeamQuad(1, E, from, to, &wide);
     }
 }
 
 // --- cards ---------------------------------------------------------------------------------
 
-// The four credit cards, pressed dark into the picture at the first four blob centres.
+// The four credit cards, pressed dark into the picture at the first four blob centres;
+// a card black with fog darkens nothing and is left out.
 void CreditsFinaleScene::drawCards(AssetBank* bank) {
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    const FogBlackout fog(frame.fogDensity);
     for (int n = 0; n < kCardCount; ++n) {
         const Vec3 V = cardPosition(n);
         glColor3d(1.0, 1.0, 0.7);
         glBindTexture(GL_TEXTURE_2D, bank->textureName(kCardTexture + n));
+        if (fog.hides(V)) continue;
         glPushMatrix();
         glTranslated(V.x, V.y, V.z);
         drawFacingQuad(0.0, cardWidth(n), 1.11);

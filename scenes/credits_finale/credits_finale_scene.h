@@ -37,6 +37,9 @@
 //   shell's identity).
 // - The metaball field divides by zero at the seven integer centres: IEEE semantics
 //   give +inf there, deep inside the surface, touching no crossed edge.
+// - Work the black fog turns wholly black (surface triangles, glints, streaks, cards:
+//   every corner deeper than where 8-bit fog leaves 0) is not drawn: added or
+//   darkening, it changes no pixel. Its random draws are taken all the same.
 // - Everything is made in load; a frame allocates nothing.
 #pragma once
 
@@ -46,6 +49,7 @@
 #include "toolkit/vec3.h"
 
 #include <cstdint>
+#include <vector>
 
 class CreditsFinaleScene : public Scene {
 public:
@@ -116,6 +120,7 @@ public:
     Vec3 dotGrid[kDotCount];
     Vec3 unusedPoints[100];  // set to zero and never read
     SplinePath ribbonPath;
+    std::vector<std::uint8_t> vertexHidden;  // per surface vertex, this frame: black with fog
 
 private:
     void setUpView();

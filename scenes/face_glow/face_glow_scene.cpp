@@ -101,9 +101,12 @@ void FaceGlowScene::drawPattern(double step, AssetBank* bank) {
 // --- face layers ---------------------------------------------------------------------------
 
 // One screen-facing quad of the face layers; its model-view is kept for the tests.
-void FaceGlowScene::faceQuad(int which, double angle, double sx, double sy) {
+// A quad that changes no pixel leaves its matrix all the same: the next layers
+// compose with it.
+void FaceGlowScene::faceQuad(int which, double angle, double sx, double sy, bool changesPixels) {
     glGetFloatv(GL_MODELVIEW_MATRIX, faceQuadMatrices[which]);
-    drawFacingQuad(angle, sx, sy);
+    if (changesPixels) drawFacingQuad(angle, sx, sy);
+    else placeFacingQuad(angle, sx, sy);
 }
 
 // No push or pop between the layers: each translation composes with what the quad
@@ -136,7 +139,7 @@ void FaceGlowScene::drawFaceLayers(const Fades& fades, AssetBank* bank) {
     glTranslated(0.0806 * T - 0.9, 0.0, 0.05);
     glColor4d(1.0, 1.0, 1.0, 0.5 * fades.f3);
     glScaled(0.6, 0.6, 0.6);
-    faceQuad(2, 0.0, 1.53, 1.089);
+    faceQuad(2, 0.0, 1.53, 1.089, fades.f3 > 0.0);  // until T 6 it is fully transparent
 
     // The halo, twice, growing.
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kHaloTexture));

@@ -5,17 +5,26 @@
 // 256 small tiles that appear in a random order. It never clears the window.
 //
 // Window 105.7-123.5 s; time scale 0.922 (T is the sum of the steps). Offscreen
-// pattern (32x32, while C = T - 1 > 0) then window.
+// pattern (32x32, while C = T - 1 > 0) then window. From 123.0 to 123.5 s no scene
+// clears the window (scene 2 has ended, scene 5 not begun, and neither this scene nor
+// scene 3 clears): the show's persistent framebuffer keeps the previous frame there,
+// live and in capture alike; in that half second this scene draws after scene 3.
 // Textures: 100 "blobortest.jpg" (blobs, streaks), 201 "32c.jpg" (32x32 capture of
 // the pattern), 200 "face2.jpg" (face), 215 "face2blur.jpg" (halo), 205 "hline.jpg"
 // (lines), 206 "mask2.jpg" (spark sprites).
 // Random draws: load 1200 (4 per spark) + 600 (6 per blob) + the raw draws the tile
 // order takes (until all 256 tiles are placed); a frame draws 3 in the film grain
 // once the tint shows.
-// Leaves behind. Window: the projection at 45 degrees (at 90 before the tint shows),
-// the model-view at the last camera (no push), fog off, depth test off, blending as
-// the last layer set it. Offscreen: a 32x32 viewport, the 60-degree projection,
-// blending one-one, depth test off.
+// Leaves behind. Window: the projection at 90 degrees (aspect 1) until the tint shows
+// (T 15.14), at 45 from then; the model-view matrix selected, at the spark ring's
+// camera until the tint (its full-frame quads, and the dissolve's, then leave their
+// flattening in it); fog off (exp2, density 0.53), depth test off, the clear colour
+// black; blending on with (one, one) and texture 100 bound from the spark ring until
+// the tint, then the grain's (source alpha, one minus source alpha) and texture, and
+// (zero, one minus source colour) once the dissolve shows (T 16.01); 2D texturing on,
+// off once the dissolve shows. Offscreen (from T 1, while the pattern is drawn): a
+// 32x32 viewport, the 60-degree projection (aspect 1), blending on (one, one), depth
+// test off, 2D texturing on with texture 201 bound (the copy binds it).
 //
 // Decisions:
 // - The offscreen projection and camera, and the window projections, load the
@@ -28,6 +37,8 @@
 //   rotation reset and depth flattened). The pattern lies on the face, the copy
 //   drifts rightwards beside it and the halo surrounds the copy; the matrices are
 //   pinned by a test.
+// - The drifting copy is fully transparent until T 6: its matrix is laid down (the
+//   halo composes with it), its quad not drawn.
 // - Fog is off for the face layers, which rely on it (scene 2 leaves it on).
 // - The spark ring's "blending one, one" is read as blending on with that function:
 //   in the first scene second (no face layers) blending is still off from the window
@@ -86,7 +97,7 @@ public:
 private:
     void drawPattern(double step, AssetBank* bank);
     void drawFaceLayers(const Fades& fades, AssetBank* bank);
-    void faceQuad(int which, double angle, double sx, double sy);
+    void faceQuad(int which, double angle, double sx, double sy, bool changesPixels = true);
     void drawSparkRing(double step, AssetBank* bank);
     void drawTint(const Fades& fades, AssetBank* bank);
     void drawDissolve(const Fades& fades);

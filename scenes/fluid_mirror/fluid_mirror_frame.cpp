@@ -72,8 +72,8 @@ void FluidMirrorScene::stirPoint(double clock, int* i, int* j) {
     *j = static_cast<int>(std::trunc(13.0 * std::cos(6.0 * clock) + 32.0));
 }
 
-// Early: from T = 10 until the formula stops it (T = 18.37). Late: a swell, a slow
-// rise and a final push from T = 29.
+// Early: from T = 10 until the formula stops it (T = 18 1/3, where 3 (T - 18) reaches
+// 1). Late: a swell, a slow rise and a final push from T = 29.
 double FluidMirrorScene::stirStrength() const {
     const double T = frame.T;
     if (!frame.lateStage) {

@@ -17,10 +17,18 @@
 // Random draws: load 45030 (9 per dust particle, then 30 unused). A frame: one per
 // grid vertex while the grid is rebuilt (2500, T < 32.5), 30 per opening-layer call
 // (two calls while T <= 17), 3 in the film grain (late stage).
-// Leaves behind (window): fog on (exp2, density 0.52) once the clock has started,
-// blending one-one, depth test off, texture unit 0 active with 2D texturing on and
-// unit 1 off, the client texture unit at 1, vertex, texture-coordinate
-// and colour arrays enabled at the grid, the projection at 80 degrees.
+// Leaves behind. Window: once the clock has started fog on (exp2, density 0.52) and
+// blending on (one, one); depth test off, texture unit 0 active with 2D texturing on
+// and unit 1's off, the client texture unit at 1, the projection at 80 degrees
+// (aspect 1, far 60). Its arrays: until T 21 the grid's (vertex, colour and client
+// unit 0's texture-coordinate arrays on at the grid; unit 1's coordinates and the
+// normal array off); from T 21 the window pass ends with the flower mesh (vertex and
+// normal arrays on at the mesh, coordinate and colour arrays off), which is what
+// scenes 3 and 4 inherit, as above T 35.5 the scene only clears. Offscreen: a 512x512
+// viewport, the projection at 80 degrees (aspect 1, far 60), 2D texturing on with
+// texture 800 bound (the copy binds it), blending and lighting off, the client texture
+// unit at 0 with the grid's vertex, coordinate and colour arrays on, except from T 21
+// to 32.9, when the garden layer's flower mesh comes last there too.
 //
 // Decisions:
 // - The grid's texture-coordinate pointer is set for client unit 0, the unit the
@@ -36,8 +44,8 @@
 // - The garden layer pushes once and pops once per call.
 // - What is literal stays: forces are assigned to six cells and the rest of the
 //   force grids keep the last projection's values; s takes d_y and t takes d_x; the
-//   envelope is anchored before the clock advances; the stirring stops where the
-//   formula says (T about 18.37).
+//   envelope is anchored before the clock advances; the early stirring stops where
+//   the formula says (T = 18 1/3, where 3 (T - 18) reaches 1).
 // - The frame's event number, kept at file scope in the design, is a member here.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once

@@ -81,6 +81,7 @@ void GlowReefScene::load(AssetBank* bank) {
     clock = 0.0;
     for (const TextureFile& file : kTextureFiles) bank->loadTexture(file.path, file.id);
     for (const MeshFile& file : kMeshFiles) bank->loadMesh(file.slot, file.path);
+    onePassOverlay = layerUnitsAvailable(kOverlayLayers);
     for (int j = 0; j < 50; ++j) {
         rings[j].pull = 1.0;
         rings[j].pathParam = 1.0;
@@ -201,13 +202,18 @@ void GlowReefScene::drawOverlay(AssetBank* bank) {
     const double fade = 0.5 / (15.0 * q + 1.0);
     const double jitter = 0.5 / (8.0 * q + 1.0) + 0.03;
     const double e = eventNumber;
-    for (int L = 0; L < 3; ++L) {
+    const double lowerColour[3] = {0.18, 0.432, std::fmin(0.2 * T, 1.0)};
+    // Under fog (T 39-79) each layer is fogged before it is added and clamped: summed
+    // first, the bright parts would come out darker. Then the layers stay three passes.
+    const bool onePass = onePassOverlay && !glIsEnabled(GL_FOG);
+    if (onePass) drawOverlayInOnePass(bank->textureName(kGlowTexture), jitter, e, lowerColour);
+    for (int L = 0; L < kOverlayLayers && !onePass; ++L) {
         glPushMatrix();
         glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlowTexture));
         if (L == 0) {
             glColor3d(0.2, 0.54, 1.0);
         } else {
-            glColor3d(0.18, 0.432, std::fmin(0.2 * T, 1.0));
+            glColor3d(lowerColour[0], lowerColour[1], lowerColour[2]);
         }
         glScaled(1.135 + 0.0415 * L, 0.83, 1.0);
         glDisable(GL_DEPTH_TEST);
@@ -240,6 +246,82 @@ void GlowReefScene::drawOverlay(AssetBank* bank) {
         drawFacingQuad(0.0, 10.0, 10.0);
         glPopMatrix();
     }
+}
+
+// The three layers in one pass. Layer L's rows are quads from x = -k to k (k its width
+// over the widest's) whose texture coordinate runs from the row's jitter on the left to
+// e + 1 on the right, linear on either side of the diagonal GL cuts the quad along
+// (bottom-right to top-left corner). All three diagonals cross at the row's centre, so
+// a fan about the centre through their ends cuts the row into triangles on which every
+// layer is linear; each corner takes each layer's value there (beyond a narrower layer's edge,
+// off the screen, its planes extended). Unit 0 is the first layer, units 1 and 2 add
+// the others in the lower colour. What the stacked quads leave behind is left too.
+void GlowReefScene::drawOverlayInOnePass(unsigned int glow, double jitter, double e, const double lowerColour[3]) {
+    for (int L = 0; L < kOverlayLayers; ++L)
+        for (int n = 0; n < kOverlayRows; ++n) {
+            overlayLeft[L][n][0] = random01() * jitter;  // bottom-left, then top-left
+            overlayLeft[L][n][1] = random01() * jitter;
+        }
+    auto width = [](int L) { return 1.135 + 0.0415 * L; };
+    const double E = e + 1.0;
+    int v = 0;
+    for (int n = 0; n < kOverlayRows; ++n) {
+        const double y0 = 2.0 * n / 255.0 - 1.0, y1 = 2.0 * (n + 1) / 255.0 - 1.0;
+        const double t0 = E * n / 255.0, t1 = E * (n + 1) / 255.0;
+        const double k0 = width(0) / width(2), k1 = width(1) / width(2);
+        const double rim[8][2] = {{-1.0, y0}, {k0, y0}, {k1, y0}, {1.0, y0},
+                                  {1.0, y1},  {-k0, y1},  {-k1, y1},  {-1.0, y1}};
+        const double centre[2] = {0.0, 0.5 * (y0 + y1)};
+        auto corner = [&](const double* p) {
+            overlayCorners[2 * v] = static_cast<float>(p[0]);
+            overlayCorners[2 * v + 1] = static_cast<float>(p[1]);
+            const double t = t0 + (t1 - t0) * (p[1] - y0) / (y1 - y0);
+            for (int L = 0; L < kOverlayLayers; ++L) {
+                const double k = width(L) / width(2);
+                const double a0 = overlayLeft[L][n][0], a3 = overlayLeft[L][n][1];
+                const double across = (p[0] + k) / (2.0 * k);
+                const bool belowDiagonal = (p[1] - y0) * 2.0 * k < (k - p[0]) * (y1 - y0);
+                const double s = belowDiagonal ? a0 + (E - a0) * across + (a3 - a0) * (p[1] - y0) / (y1 - y0)
+                                               : a3 + (E - a3) * across;
+                overlayCoords[L][2 * v] = static_cast<float>(s);
+                overlayCoords[L][2 * v + 1] = static_cast<float>(t);
+            }
+            ++v;
+        };
+        for (int i = 0; i < 8; ++i) {
+            corner(centre);
+            corner(rim[i]);
+            corner(rim[(i + 1) % 8]);
+        }
+    }
+
+    const float lower[3] = {static_cast<float>(lowerColour[0]), static_cast<float>(lowerColour[1]),
+                            static_cast<float>(lowerColour[2])};
+    glPushAttrib(GL_TEXTURE_BIT | GL_CURRENT_BIT);
+    for (int L = 1; L < kOverlayLayers; ++L) addLayerOnUnit(L, glow, lower);
+    glColor3d(0.2, 0.54, 1.0);
+    glPushMatrix();
+    glScaled(width(2), 0.83, 1.0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, overlayCorners);
+    for (int L = 0; L < kOverlayLayers; ++L) {
+        glClientActiveTextureARB(GL_TEXTURE0_ARB + L);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, overlayCoords[L]);
+    }
+    glDrawArrays(GL_TRIANGLES, 0, v);
+    glPopClientAttrib();
+    glPopMatrix();
+    glPopAttrib();
+    glColor3d(lowerColour[0], lowerColour[1], lowerColour[2]);
+    const double& lastLeft = overlayLeft[kOverlayLayers - 1][kOverlayRows - 1][1];
+    glTexCoord2d(lastLeft, E * kOverlayRows / 255.0);
 }
 
 // --- dispatch ------------------------------------------------------------------------------

@@ -18,9 +18,15 @@
 // pass at T 39-54 (ten sparks, then the head's flicker: 231), and 4 per bubble spawned
 // at T 69-97, in both passes (about 7 a pass for a 0.1 s step; only as slots expire once
 // the 250 are full).
-// Leaves behind (window): blending (source alpha, one minus source alpha), 2D texturing
-// and depth test as the last segment and the veil left them, fog on after the tentacle
-// trio or the tendril fish, the projection at 45 degrees (aspect 4/3).
+// Leaves behind. Window: the film grain is drawn last, so blending on with (source
+// alpha, one minus source alpha), its texture bound, depth test and lighting off and
+// 2D texturing on (off while the black veil shows, T < 5); fog (exp2, 0.08) on from
+// the tentacle trio (T 39) to the end of the tendril fish (T 79) and off from then
+// (the bubble fountain turns it off), before T 39 as the scene before left it; the
+// projection at 45 degrees (aspect 4/3). Offscreen: a 256x256 viewport, the
+// projection at 45 degrees (aspect 4/3), 2D texturing on with the glow texture 201
+// bound (the upload binds it), blending on with (source alpha, one) from the echo
+// quad, or the grain's (source alpha, one minus source alpha) at T 57-61 and 67-71.
 //
 // Decisions:
 // - The glow pass loads the identity after its push, as the window pass does: the
@@ -45,6 +51,11 @@
 // - The glow pass switches texturing on for its echo quad: the wire ball's sparks and
 //   flakes leave it off, and the quad would then add a flat (0.75, 0.525, 0.75) over the
 //   whole glow, a light-azure wash in the window from T 42 to 45.
+// - The overlay's three full-screen layers are one pass with a texture unit each (where
+//   the driver has three units and a multiply-add combiner): its rows are cut into
+//   triangles along all three layers' quad diagonals, so each layer's coordinates stay
+//   what its own quads give; one rounding instead of three, within a level or two.
+//   Not under fog (T 39-79), where each layer is fogged before it is clamped.
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.
@@ -75,6 +86,8 @@ public:
     static constexpr int kBubbleCount = 250;
     static constexpr int kLoadDraws = 940 + 4300 + 18000 + 4120;
     static constexpr int kOverlayRows = 255;
+    static constexpr int kOverlayLayers = 3;
+    static constexpr int kOverlayRowVertices = 8 * 3;  // one pass: eight triangles about each row's centre
     static constexpr int kTentacleGroups = 3;
     static constexpr int kTentacleArms = 7;     // per group
     static constexpr int kTentacleKeys = 30;
@@ -192,6 +205,7 @@ private:
     void windowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void dispatchSegments(AssetBank* bank, int pass, double step);
     void drawOverlay(AssetBank* bank);
+    void drawOverlayInOnePass(unsigned int glow, double jitter, double e, const double lowerColour[3]);
     void drawStarCreature(AssetBank* bank, double a, double x, double y, double z, double size, double intensity,
                           double brightness, int mode);
     // Part of the ring garden, chrome knot and wire ball (ring_garden.cpp, wire_ball.cpp)
@@ -218,5 +232,12 @@ private:
     static void sphereMapOff();
 
     double frameStep = 0.0;
+    // The overlay's three layers as one multitextured pass, where the driver can: each
+    // row's left-edge jitter per layer (the draws the layers take, in their order), the
+    // rows' triangles and each layer's texture coordinates, made each frame.
+    bool onePassOverlay = false;
+    double overlayLeft[kOverlayLayers][kOverlayRows][2] = {};
+    float overlayCorners[kOverlayRows * kOverlayRowVertices * 2] = {};
+    float overlayCoords[kOverlayLayers][kOverlayRows * kOverlayRowVertices * 2] = {};
     double sceneTime = 0.0;  // T of this frame
 };

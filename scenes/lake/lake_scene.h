@@ -21,12 +21,15 @@
 // 3 or 4 in the strand layer (a count that depends on the face's triangle count).
 // Leaves behind. Window: lighting off, blending on (one minus source colour, twice,
 // from the negative overlay; source alpha / one minus source alpha while the title
-// grid shows), depth test on, alpha test off, texture unit 0 active with unit 1's
-// combiner reset to modulate, the client texture unit at 1 (vertex and normal
-// arrays on, at the face mesh; texture-coordinate arrays off), depth writes on,
-// light 0 at the scene's light, the projection at 70 degrees. Offscreen:
-// the projection at 70 degrees (far 120), lighting on, 2D texturing on, blending
-// one-one, texture 80 bound (the copy of the picture binds it last), fog off.
+// grid shows, T <= 8.5), texture 80 bound, 2D texturing on until the Julia overlay
+// shows (T 25.55) and off from then, depth test on, alpha test off, texture unit 0
+// active, unit 1's texturing off and its combiner reset to modulate, the client
+// texture unit at 1 (vertex and normal arrays on, at the face mesh; colour and
+// texture-coordinate arrays off), depth writes on, light 0 on at the scene's light
+// (direction (-0.1765, 0, -0.5) under the camera), the projection at 70 degrees
+// (aspect 1, far 120). Offscreen: a 512x512 viewport, the projection at 70 degrees
+// (aspect 1, far 120), lighting and depth test on, 2D texturing on, blending one-one,
+// texture 80 bound (the copy binds it), fog off.
 //
 // Decisions:
 // - The ripple buffers' current and previous pointers are set in load (as the first
@@ -35,11 +38,11 @@
 // - What is literal and visible stays: no GL_NORMALIZE (the scales brighten the
 //   meshes), the water normals and coordinates stored one element past their vertex,
 //   the negative overlay at T 5-12 and 19-26 (flat-tinted on the frames where the
-//   Julia overlay left texturing off), and the strand layer at its real coordinates.
-// - The strand layer switches blending on before its sparks, where only the blend
-//   function (one, one) is given and the layer has just switched blending off: taken
-//   literally the sparks would be black squares, and the strands would turn from opaque
-//   to glowing when the lightning first enables blending.
+//   Julia overlay left texturing off) and the strand layer at its real coordinates.
+// - The strand layer switches blending on (one, one) for its sparks and strands,
+//   where only the function is set: with blending off the sparks would be black
+//   squares and the strands turn from opaque to glowing when the lightning first
+//   enables it.
 // - The offscreen pass draws the sculpture alone, as the frame steps say.
 // - gluProject's arithmetic comes from toolkit/project.h, so the water's coordinates
 //   are computed (and tested) without a GL context.

@@ -15,10 +15,12 @@
 // 1000 and 1001 the two 256x256 captures (made from "256c.jpg"), 102 "slopegr.jpg"
 // (loaded, never drawn), 103 "vesor3.jpg" (title, darkening strip), 104 "vesor4.jpg"
 // (title trails), 105 "asm1.jpg" (caption), 106 "orq1.jpg" (logo), 200 "starburst.jpg".
-// Leaves behind. Window: the projection at 45 degrees (far 120), texture unit 0
-// active with 2D texturing on and unit 1's off, blending one-one, depth test, fog
-// and lighting off. Offscreen: the projection at 80 degrees, the sheet's vertex and
-// texture-coordinate arrays enabled (client unit 0), blending one-one.
+// Leaves behind. Window: the projection at 45 degrees (aspect 1, far 120), texture
+// unit 0 active with 2D texturing on and unit 1's off, texture 300 bound, blending on
+// (one, one), depth test, fog and lighting off. Offscreen: a 256x256 viewport, the
+// projection at 80 degrees (aspect 1, far 60), the sheet's vertex and
+// texture-coordinate arrays enabled (client unit 0), blending on (one, one), depth test
+// off, 2D texturing on with texture 1000 bound (the upload binds it).
 //
 // Decisions:
 // - Each glow sprite and each letterbox bar is drawn in its own push/pop, so one
@@ -34,6 +36,10 @@
 // - The shared random generator: load draws 6045 numbers (kLoadDraws); a frame draws
 //   three per sheet vertex, one or two for the caption's flicker, one per zoom layer
 //   and three in the film grain. Later scenes' layouts depend on these counts.
+// - The four zoom layers that add are one pass, a texture unit each (where the driver
+//   has four units and a multiply-add combiner): every layer fills the screen, so they
+//   go in as one sum, one rounding instead of four, within two levels. The five that
+//   darken stay five passes: multiplied into one they drift by up to four levels.
 // - Everything is in the object and made in load; a frame allocates nothing.
 #pragma once
 
@@ -117,6 +123,8 @@ public:
     Vec3 glowParam2[kGlowCount];
 
     SplinePath ribbonPath;
+    // The zoom layers that add as one multitextured pass, where the driver can.
+    bool onePassGlows = false;
 
 private:
     void drawOffscreen(AssetBank* bank);
@@ -124,6 +132,7 @@ private:
     void drawWindowGlows(AssetBank* bank);
     void drawTitle(AssetBank* bank);
     void drawZoomLayers(AssetBank* bank, const FrameInfo* info);
+    void drawZoomGlowsInOnePass(AssetBank* bank, const FrameInfo* info, double p, double q);
     void drawStarburst(AssetBank* bank);
     void drawSecondGlows(AssetBank* bank);
     void drawLogoFade(AssetBank* bank);

@@ -1,7 +1,8 @@
 // Scene 7's mote rings and tentacle creatures: an orbiting ring of motes with six
 // halos (in the feedback picture and the window), a still ring with seven halos and
 // short arcs (window only), and a tentacle of turning sprites with beams reaching to
-// the camera. Sections: orbiting ring | still ring | tentacle creature
+// the camera. The rings' motes and arcs go to GL as one vertex array each (QuadBatch).
+// Sections: orbiting ring | still ring | tentacle creature
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 
 #include "assets/asset_bank.h"
@@ -20,13 +21,6 @@ constexpr int kTentacleTexture = 701;
 double fourth(double x) {
     const double x2 = x * x;
     return x2 * x2;
-}
-
-void quadAt(double x, double y, double z, double size) {
-    glPushMatrix();
-    glTranslated(x, y, z);
-    drawFacingQuad(0.0, size, size);
-    glPopMatrix();
 }
 
 }  // namespace
@@ -84,15 +78,17 @@ void RipplePoolScene::drawMotes(double step, AssetBank* bank, double mode) {
         glDisable(GL_BLEND);
     }
     advanceMotes(step);
+    quads.begin();
     for (int m = 0; m < kOrbitingMotes; ++m) {
         const Vec3& orbit = moteOrbits[m];
         double f = 4.0 * fade * (fourth(std::sin(0.1 * m + 4.4 * T)) + 0.26);
         if (random01() < 0.05) f *= 2.0;
-        glColor3d(window ? f : 2.0 * f, 0.6 * f, 0.3 * f);
+        const double r = window ? f : 2.0 * f, g = 0.6 * f, b = 0.3 * f;
         const double rho = 1.3 * orbit.y;
-        quadAt(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02);
-        quadAt(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01);
+        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, r, g, b);
+        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, r, g, b);
     }
+    quads.draw();
     glDisable(GL_FOG);
     glPopMatrix();
 }
@@ -146,19 +142,22 @@ void RipplePoolScene::drawStillMotes(AssetBank* bank, double mode) {
 
     if (window) glEnable(GL_BLEND);
     const double arcWidth = 0.01;
+    quads.begin();
     for (int m = 0; m < kStillMotes; ++m) {
         const Vec3& orbit = moteOrbits[m];
         const double rho = 1.3 * orbit.y;
         double s = 4.0 * fade * (fourth(std::sin(0.1 * m + 4.4 * T)) + 0.26);
         if (random01() < 0.05) s *= 2.0;
-        glColor3d(s, 0.8 * s, 0.3 * s);
-        quadAt(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02);
-        quadAt(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01);
+        const double r = s, g = 0.8 * s, b = 0.3 * s;
+        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, r, g, b);
+        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, r, g, b);
         if (m % 2 == 1) {
-            drawBeamQuad(1, eye, Vec3{rho * std::sin(orbit.x - 0.1), orbit.z, rho * std::cos(orbit.x - 0.1), 1},
-                         Vec3{rho * std::sin(orbit.x + 0.08), orbit.z, rho * std::cos(orbit.x + 0.08), 1}, &arcWidth);
+            quads.addBeam(eye, Vec3{rho * std::sin(orbit.x - 0.1), orbit.z, rho * std::cos(orbit.x - 0.1), 1},
+                          Vec3{rho * std::sin(orbit.x + 0.08), orbit.z, rho * std::cos(orbit.x + 0.08), 1}, arcWidth,
+                          r, g, b);
         }
     }
+    quads.draw();
     glDisable(GL_FOG);
     glPopMatrix();
 }

@@ -45,6 +45,7 @@ void RipplePoolScene::load(AssetBank* bank) {
     glVertexPointer(3, GL_FLOAT, 0, poolVertices);
     glTexCoordPointer(2, GL_FLOAT, 0, poolTexCoords);
     for (auto& track : creaturePath.tracks) track.reserve(kCreatureKeys);
+    quads.reserve(kInkQuads);
 }
 
 // --- render --------------------------------------------------------------------------------
@@ -184,11 +185,14 @@ void RipplePoolScene::drawPool() {
 
 // --- ink -----------------------------------------------------------------------------------
 
-// Dots and streaks that darken the picture where the flow is strong.
+// Dots and streaks that darken the picture where the flow is strong, in one vertex
+// array in the order they lie.
 void RipplePoolScene::drawInk() {
     const double T = clock;
     const double fade = clamp01(T - 20.0);
     const Vec3 E{0.0, 0.0, 0.6, 1};
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    quads.begin();
     auto at = [](const float* grid, int i, int j) { return static_cast<double>(grid[i + kStride * j]); };
     for (int j = 0; j < kGrid; ++j) {
         for (int i = 0; i < kGrid; ++i) {
@@ -197,13 +201,9 @@ void RipplePoolScene::drawInk() {
             const double a = clampTo(0.3 * at(v, 32 - i, j), -0.08, 0.08);
             const double b = clampTo(0.3 * at(u, i, 32 - j), -0.08, 0.08);
             const double k = clampTo(0.2 * at(v, i, j), -0.03, 0.01);
-            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
             if (U > 0.001) {
-                glColor3d(1.7 * U, 1.4 * U, 0.7 * U);
-                glPushMatrix();
-                glTranslated(x0 + a, y0 + 0.3 * b, 4.0 * k);
-                drawFacingQuadScaled(0.2 * U * (1.6 * k + 0.11), 0.020000000000000004 * U);
-                glPopMatrix();
+                quads.addFacing(x0 + a, y0 + 0.3 * b, 4.0 * k, 0.2 * U * (1.6 * k + 0.11), 0.020000000000000004 * U,
+                                1.7 * U, 1.4 * U, 0.7 * U);
             }
             const double p = 0.3 * clampTo(0.2 * at(v, i, j), -0.6, 0.6);
             const double q = 0.3 * clampTo(0.2 * at(u, i, j), -0.6, 0.6);
@@ -211,18 +211,18 @@ void RipplePoolScene::drawInk() {
             if (U > 0.015) {
                 if (T < 3.0) {
                     const double c = (3.0 - T) / 3.0 * U;
-                    glColor3d(2.2 * c, 1.4 * c, 1.9 * c);
-                    const double width = 0.027;
-                    drawBeamQuad(1, E, B, Vec3{B.x, B.y, B.z + 1.0, 1}, &width);
+                    quads.addBeam(E, B, Vec3{B.x, B.y, B.z + 1.0, 1}, 0.027, 2.2 * c, 1.4 * c, 1.9 * c);
                 } else {
                     const double c = 0.2 * U * std::fmin((T - 3.0) / 3.0, 1.0);
-                    glColor3d(1.7 * c, 1.4 * c, 0.8 * c);
                     const double width = 0.18 * (0.035 - 0.035 * fade);
-                    if (U > 0.705) drawBeamQuad(1, E, Vec3{B.x + 1.0, B.y, B.z, 1}, Vec3{B.x - 1.0, B.y, B.z, 1}, &width);
+                    if (U > 0.705)
+                        quads.addBeam(E, Vec3{B.x + 1.0, B.y, B.z, 1}, Vec3{B.x - 1.0, B.y, B.z, 1}, width, 1.7 * c,
+                                      1.4 * c, 0.8 * c);
                 }
             }
         }
     }
+    quads.draw();
 }
 
 // --- flash ---------------------------------------------------------------------------------
@@ -256,11 +256,15 @@ void RipplePoolScene::drawGlyphs(AssetBank* bank) {
         glColor3d(0.2 * W - fade, 0.2 * W - fade, 0.2 * (W - fade));
         const Vec3& position = glyphDrops[k].position;
         const double px = position.x - 9.0 + 1.4 * d, py = position.y - 16.0;
+        // Once the fade outweighs the glyph its colour clamps to black, which adds
+        // nothing: the copies are placed (the texture coordinate they leave) but not drawn.
+        const bool addsLight = 0.2 * W - fade > 0.0 || 0.2 * (W - fade) > 0.0;
         if (fade < 0.99) {
             for (int h = 0; h < 7; ++h) {
                 glPushMatrix();
                 glTranslated(0.013 * h * (1.0 - W) + px / 32.0, py / 32.0, 0.0);
-                drawFacingQuadScaled(0.12, 0.015);
+                if (addsLight) drawFacingQuadScaled(0.12, 0.015);
+                else placeFacingQuadScaled(0.12, 0.015);
                 glPopMatrix();
             }
         }

@@ -15,10 +15,14 @@
 // 30 for the creature seeds and 20 for the glyph sources (3050 in all). A frame: 499
 // per orbiting-mote call (two calls while the feedback pass runs), 399 for the still
 // motes (while they show), 22 per tentacle creature, 3 in the grain.
-// Leaves behind (window): fog as the creatures left it (on while a creature window
-// shows), blending (source alpha, one minus source alpha) from the grain, 2D texturing
-// on, depth test off, the client texture unit at 1 with the pool's arrays, the
-// projection at 45 degrees.
+// Leaves behind. Window: fog off (turned off before the grain, creatures or not),
+// blending on with (source alpha, one minus source alpha) and the grain's texture
+// bound, 2D texturing on, depth test and lighting off, the client texture unit at 1
+// with the pool's arrays (vertex array and client unit 0's texture coordinates on at
+// the pool; unit 1's coordinates, colour and normal arrays off), the projection at 45
+// degrees (aspect 1). Offscreen, while the feedback pass runs (T < 22): a 512x512
+// viewport, the projection at 80 degrees (aspect 1), blending, lighting and fog off,
+// depth test on, 2D texturing on with texture 900 bound (the copy binds it).
 //
 // Decisions:
 // - 2D texturing is enabled before the pool grid is drawn: taken literally the grid
@@ -33,10 +37,13 @@
 //   leaving its matrix in place; exactly 5760 indices are drawn; the force grids are
 //   never cleared; the "still" ring moves with the mote angles; fields of view above
 //   180 degrees behave as GLU's perspective makes them.
+// - Glyph copies whose colour clamps to black (the fade outweighs them) add nothing and
+//   are not drawn; the texture coordinate they would leave is set.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
 
@@ -57,6 +64,7 @@ public:
     static constexpr int kGlyphsUsed = 7;
     static constexpr int kCreatureKeys = 30;
     static constexpr int kCreatureSprites = 22;
+    static constexpr int kInkQuads = 2 * kGrid * kGrid;  // a dot and a streak per cell: the largest batch
 
     struct GlyphDrop {
         Vec3 position;
@@ -99,6 +107,7 @@ public:
     Vec3 creatureSeeds[10];
     SplinePath creaturePath;
     double frameStep = 0.0;
+    QuadBatch quads;  // the motes', arcs' and ink's quads of one draw call
 
 private:
     void feedbackPass(AssetBank* bank);

@@ -1,5 +1,6 @@
 // The .asc reader: keyword search, the unit-box rule, the axis swap, normals, several
-// objects, and the ways a file ends badly.
+// objects, the ways a file is bad (each said in words), and drawAscFile ending the
+// program on a file it cannot use.
 
 #include "assets/asc_reader.h"
 #include "scratch_folder.h"
@@ -180,6 +181,7 @@ struct BadEnding {
     const char* name;
     std::string text;
     size_t cornersBefore;  // what was emitted before the failure
+    const char* why;
 };
 
 TEST(AscReader, BadEndingsReturnMinusOneKeepingEarlierObjects) {
@@ -187,38 +189,64 @@ TEST(AscReader, BadEndingsReturnMinusOneKeepingEarlierObjects) {
     noMaterialLine += "Tri-mesh, Vertices: 3 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1 Y:0 Z:0\n"
                       "Vertex 2: X:0 Y:1 Z:0\nFace 0: A:0 B:1 C:2\n";
     const BadEnding cases[] = {
-        {"face without its Material line", noMaterialLine, 3},
+        {"face without its Material line", noMaterialLine, 3, "the file ends inside an object"},
         {"vertex label missing",
-         "Tri-mesh, Vertices: 3 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n", 0},
-        {"face label missing", "Tri-mesh, Vertices: 1 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nFace 1: A:0 B:0 C:0\n", 0},
+         "Tri-mesh, Vertices: 3 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\n", 0,
+         "the file ends inside an object"},
+        {"face label missing", "Tri-mesh, Vertices: 1 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nFace 1: A:0 B:0 C:0\n", 0,
+         "the file ends inside an object"},
         {"material block without shininess",
-         std::string(kTriangle) + "MaterialEXT: 1\nambient\ndiffuse\nspecular\nsomething else\n", 3},
-        {"material block cut by the end", std::string(kTriangle) + "MaterialEXT: 1\nambient\n", 3},
-        {"no object at all", "just some text\nand more\n", 0},
-        {"last object without vertices", std::string(kTriangle) + "Tri-mesh, Vertices: 0 Faces: 0\n", 3},
-        {"face index outside the object", "Tri-mesh, Vertices: 1 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nFace 0: A:0 B:5 C:0\nSmoothing: 1\n", 0},
-        {"negative count", "Tri-mesh, Vertices: -4 Faces: 1\n", 0},
-        {"count too large to hold", "Tri-mesh, Vertices: 900000000000 Faces: 1\n", 0},
+         std::string(kTriangle) + "MaterialEXT: 1\nambient\ndiffuse\nspecular\nsomething else\n", 3,
+         "a material block is incomplete"},
+        {"material block cut by the end", std::string(kTriangle) + "MaterialEXT: 1\nambient\n", 3,
+         "a material block is incomplete"},
+        {"no object at all", "just some text\nand more\n", 0, "it holds no object"},
+        {"empty", "", 0, "it holds no object"},
+        {"last object without vertices", std::string(kTriangle) + "Tri-mesh, Vertices: 0 Faces: 0\n", 3,
+         "its last object has no vertices"},
+        {"face index outside the object",
+         "Tri-mesh, Vertices: 1 Faces: 1\nVertex 0: X:0 Y:0 Z:0\nFace 0: A:0 B:5 C:0\nSmoothing: 1\n", 0,
+         "a face names a vertex outside its object"},
+        {"negative count", "Tri-mesh, Vertices: -4 Faces: 1\n", 0, "a vertex or face count is negative or too large"},
+        {"count too large to hold", "Tri-mesh, Vertices: 900000000000 Faces: 1\n", 0,
+         "a vertex or face count is negative or too large"},
+        {"coordinate beyond single precision",
+         "Tri-mesh, Vertices: 2 Faces: 0\nVertex 0: X:0 Y:0 Z:0\nVertex 1: X:1e300 Y:0 Z:0\n", 0,
+         "a coordinate is not a finite number"},
+        {"NaN coordinate", "Tri-mesh, Vertices: 1 Faces: 0\nVertex 0: X:0 Y:nan Z:0\n", 0,
+         "a coordinate is not a finite number"},
     };
     for (const BadEnding& c : cases) {
         Recorder sink;
-        EXPECT_EQ(read(c.text, sink), -1) << c.name;
+        std::FILE* f = fmemopen(const_cast<char*>(c.text.data()), c.text.size() + (c.text.empty() ? 1 : 0), "r");
+        const char* why = nullptr;
+        EXPECT_EQ(readAsc(1.0, f, sink, &why), -1) << c.name;
+        std::fclose(f);
+        EXPECT_STREQ(why, c.why) << c.name;
         EXPECT_EQ(sink.corners.size(), c.cornersBefore) << c.name;
     }
 }
 
-TEST(AscReader, UnopenableFileIsMinusOneSilently) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(drawAscFile(1.0, "/nonexistent/meshes/none.asc"), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-}
-
-TEST(AscReader, WhatIsNotARegularFileIsMinusOneAtOnceWithALine) {
-    for (const std::string& path : notRegularFiles()) {
-        SCOPED_TRACE(path);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(drawAscFile(1.0, path.c_str()), -1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: mesh " + path + ": not a regular file\n");
+// The scene compiling the list cannot look at a result, so a file the reader cannot
+// use ends the program: status 1 and one line naming it, at once even for a FIFO.
+TEST(AscReader, UnusableFileEndsTheProgramNamingIt) {
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const std::string garbage = scratchFolder() + "/garbage.asc";
+    std::FILE* f = std::fopen(garbage.c_str(), "w");
+    std::fputs("\x01\x02 not an export at all\n", f);
+    std::fclose(f);
+    std::vector<Case> cases = {
+        {"/nonexistent/meshes/none.asc", "cannot open"},
+        {garbage, "it holds no object"},
+    };
+    for (const std::string& path : notRegularFiles()) cases.push_back({path, "not a regular file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT(drawAscFile(1.0, c.path.c_str()), ::testing::ExitedWithCode(1),
+                    "^demo: mesh " + c.path + ": " + c.why + "\n$");
     }
 }
 

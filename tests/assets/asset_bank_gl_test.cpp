@@ -274,11 +274,20 @@ TEST(TextureFailure, IdOutsideTheTableEndsTheProgramInsteadOfWritingPastIt) {
     EXPECT_EQ(bank.textureName(-5), 0u);
 }
 
-TEST(TextureFailure, UndecodableFileEndsWithTheDecodersCode) {
+TEST(TextureFailure, UndecodableFileEndsSayingWhatIsWrongAndTheCode) {
     const std::string path = scratchFolder() + "/junk.jpg";
     writeFile(path, Bytes(700, 0x33));
     EXPECT_EXIT(bank.loadTexture(path.c_str(), 100), ::testing::ExitedWithCode(1),
-                "^demo: texture " + path + ": cannot decode \\(decoder error -217\\)\n$");
+                "^demo: texture " + path +
+                    ": not a JPEG file: no start-of-image marker in the first 512 bytes \\(decoder error -217\\)\n$");
+    EncodeOptions o;
+    o.width = o.height = 16;
+    Bytes cut = encodePixels(o, markedPicture(16, 16));
+    cut.resize(cut.size() / 2);
+    const std::string cutPath = scratchFolder() + "/cut.jpg";
+    writeFile(cutPath, cut);
+    EXPECT_EXIT(bank.loadTexture(cutPath.c_str(), 100), ::testing::ExitedWithCode(1),
+                "^demo: texture " + cutPath + ": the data ends before the last scan \\(decoder error -234\\)\n$");
 }
 
 TEST(TextureFailure, BrokenMaskOrMaskOfAnotherSizeEndsTheProgram) {

@@ -1,6 +1,6 @@
 // How the decoder fails: one table of small malformed files, each with the code it
 // must give (0 where a file that looks odd must still decode), plus the protocol
-// around a failure.
+// around a failure and the words each code is reported with.
 
 #include "jpeg_support.h"
 
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -225,18 +226,64 @@ const ErrorCase kCases[] = {
      },
      kJpegRestartMarker},
     {"ac_run_past_63", acRunPast63, kJpegCorruptData},
-    {"truncated_sequential_still_decodes",
+    // Data that ends early: the file cut anywhere, or a scan holding less than the size
+    // in the frame header needs. Grey filled in for the rest would pass for a picture.
+    {"cut_in_the_frame_header",
+     [] {
+         Bytes j = base();
+         j.resize(markerAt(j, 0xC0) + 6);
+         return j;
+     },
+     kJpegDataEnds},
+    {"headers_only_cut_before_the_scan",
+     [] {
+         Bytes j = base();
+         j.resize(markerAt(j, 0xDA));
+         return j;
+     },
+     kJpegDataEnds},
+    {"cut_inside_the_entropy_data",
      [] {
          Bytes j = base();
          const size_t scan = markerAt(j, 0xDA);
          j.resize(scan + (j.size() - scan) / 2);  // headers whole, entropy data cut
          return j;
      },
-     0},
-    {"truncated_progressive_still_decodes",
+     kJpegDataEnds},
+    {"cut_inside_a_restart_interval",
+     [] {
+         Bytes j = encodeJpeg(withRestarts());
+         j.resize(markerAt(j, 0xD1) + 3);
+         return j;
+     },
+     kJpegDataEnds},
+    {"progressive_cut_at_two_thirds",
      [] {
          Bytes j = encodeJpeg(progressive());
          j.resize(j.size() * 2 / 3);
+         return j;
+     },
+     kJpegDataEnds},
+    {"progressive_cut_between_scans",
+     [] {
+         Bytes j = encodeJpeg(progressive());
+         j.resize(markerAt(j, 0xDA, 2));  // two whole scans, the rest missing
+         return j;
+     },
+     kJpegDataEnds},
+    {"frame_taller_than_its_data",
+     [] { return patched(base(), markerAt(base(), 0xC0) + kSofHeight + 1, 240); },
+     kJpegScanShort},
+    {"progressive_frame_taller_than_its_data",
+     [] {
+         const Bytes p = encodeJpeg(progressive());
+         return patched(p, markerAt(p, 0xC2) + kSofHeight + 1, 240);
+     },
+     kJpegScanShort},
+    {"sequential_lacking_only_its_end_marker_decodes",
+     [] {
+         Bytes j = base();
+         j.resize(j.size() - 2);
          return j;
      },
      0},
@@ -264,6 +311,20 @@ INSTANTIATE_TEST_SUITE_P(Table, DecoderErrors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 // ---- the protocol around a failure -------------------------------------------------------
+
+// Every code a failure can record has its own words, so a message never falls back
+// to a bare number.
+TEST(DecoderFailure, EveryCodeIsSaidInWords) {
+    std::set<std::string> seen;
+    for (int code = -200; code >= -235; --code) {
+        const std::string text = jpegErrorText(code);
+        if (text == "unknown decoder error") continue;
+        EXPECT_TRUE(seen.insert(text).second) << code << " says the same as another code: " << text;
+    }
+    EXPECT_EQ(seen.size(), 33u);  // -200 to -235 less the unused -214, -220, -224
+    EXPECT_STREQ(jpegErrorText(kJpegDataEnds), "the data ends before the last scan");
+    EXPECT_STREQ(jpegErrorText(-1), "unknown decoder error");
+}
 
 TEST(DecoderFailure, LaterCallsReturnMinusOneAndTheStreamIsDetached) {
     const Bytes bad = withJunk(base(), 600);

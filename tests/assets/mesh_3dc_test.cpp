@@ -1,5 +1,5 @@
 // The .3dc reader: layout, values kept as stored, and files it must refuse (leaving
-// the slot as it was).
+// the record as it was); loadMesh ends the program on any file it cannot use.
 
 #include "assets/asset_bank.h"
 #include "assets/mesh_3dc.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,14 @@ Bytes meshFile(int32_t v, int32_t f, const std::vector<uint32_t>& indices) {
         putFloat(b, 2.0f);
     }
     for (uint32_t index : indices) put32(b, index);
+    return b;
+}
+
+// meshFile with one float (0 to 6V - 1: positions, then normals) replaced.
+Bytes withFloat(Bytes b, int index, float value) {
+    uint32_t v;
+    std::memcpy(&v, &value, 4);
+    for (int i = 0; i < 4; ++i) b[8 + 4 * index + i] = static_cast<unsigned char>(v >> (8 * i));
     return b;
 }
 
@@ -96,6 +105,8 @@ TEST(Mesh3dc, MalformedFilesAreRefusedAndLeaveTheRecordAlone) {
         {"no counts at all", Bytes{1, 0, 0}, kMesh3dcTooShort},
         {"index equal to V", meshFile(3, 1, {0, 3, 1}), kMesh3dcBadIndex},
         {"index far beyond V", meshFile(3, 2, {0, 1, 2, 2, 1, 0xFFFFFFFFu}), kMesh3dcBadIndex},
+        {"NaN position", withFloat(meshFile(3, 1, {0, 1, 2}), 4, NAN), kMesh3dcNotFinite},
+        {"infinite last normal", withFloat(meshFile(3, 1, {0, 1, 2}), 17, -INFINITY), kMesh3dcNotFinite},
     };
     for (const RejectCase& c : cases) {
         float sentinel[3] = {7, 7, 7};
@@ -133,47 +144,32 @@ void write(const std::string& path, const Bytes& b) {
     std::fclose(f);
 }
 
-TEST(LoadMesh, MissingFileLeavesTheSlotAsItWasSilently) {
-    const std::string good = tempPath("good.3dc");
-    write(good, meshFile(3, 1, {0, 1, 2}));
-    bank.loadMesh(5, good.c_str());
-    const Mesh before = bank.meshes[5];
-    ASSERT_EQ(before.triangleCount, 1);
-    testing::internal::CaptureStderr();
-    bank.loadMesh(5, "/nonexistent/meshes/none.3dc");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(std::memcmp(&bank.meshes[5], &before, sizeof before), 0);
-    EXPECT_EQ(bank.meshes[6].vertices, nullptr);  // neighbours untouched
-    std::remove(good.c_str());
-}
-
-TEST(LoadMesh, MalformedFileLeavesTheSlotAndSaysWhichFile) {
-    const std::string bad = tempPath("bad.3dc");
-    write(bad, meshFile(3, 1, {0, 1, 9}));
-    testing::internal::CaptureStderr();
-    bank.loadMesh(7, bad.c_str());
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(bank.meshes[7].vertices, nullptr);
-    EXPECT_EQ(bank.meshes[7].triangleCount, 0);
-    EXPECT_NE(said.find(bad), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    std::remove(bad.c_str());
-}
-
-// A folder once made the reader take LONG_MAX for the size and overflow it.
-TEST(LoadMesh, WhatIsNotARegularFileLeavesTheSlotAndSaysWhichFile) {
-    const std::string good = tempPath("kept.3dc");
-    write(good, meshFile(3, 1, {0, 1, 2}));
-    bank.loadMesh(11, good.c_str());
-    const Mesh before = bank.meshes[11];
-    for (const std::string& path : notRegularFiles()) {
-        SCOPED_TRACE(path);
-        testing::internal::CaptureStderr();
-        bank.loadMesh(11, path.c_str());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "demo: mesh " + path + ": not a regular file\n");
-        EXPECT_EQ(std::memcmp(&bank.meshes[11], &before, sizeof before), 0);
+// A mesh the show cannot have ends it, as a picture does: status 1 and one line
+// naming the file and what is wrong. (A folder once made the reader take LONG_MAX
+// for the size and overflow it.)
+TEST(LoadMesh, MissingOrDamagedFileEndsTheProgramNamingIt) {
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const std::string malformed = scratchFolder() + "/bad-index.3dc";
+    write(malformed, meshFile(3, 1, {0, 1, 9}));
+    const std::string notANumber = scratchFolder() + "/nan.3dc";
+    write(notANumber, withFloat(meshFile(3, 1, {0, 1, 2}), 0, NAN));
+    const std::string dangling = scratchFolder() + "/dangling.3dc";
+    ASSERT_EQ(symlink("/nonexistent/meshes/none.3dc", dangling.c_str()), 0);
+    std::vector<Case> cases = {
+        {"/nonexistent/meshes/none.3dc", "cannot open"},
+        {dangling, "cannot open"},
+        {malformed, "triangle index not below the vertex count"},
+        {notANumber, "a position or normal is not a finite number"},
+    };
+    for (const std::string& path : notRegularFiles()) cases.push_back({path, "not a regular file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EXIT(bank.loadMesh(7, c.path.c_str()), ::testing::ExitedWithCode(1),
+                    "^demo: mesh " + c.path + ": " + c.why + "\n$");
     }
-    std::remove(good.c_str());
 }
 
 TEST(LoadMesh, LoadingASlotAgainGivesItNewArrays) {

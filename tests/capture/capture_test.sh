@@ -25,7 +25,14 @@ while read -r option value; do
 done <<'CASES'
 --fps 0
 --fps ten
---size 1024x768
+--size 1024
+--size 319x240
+--size 800x239
+--size 20000x600
+--size x600
+--size 800x-600
+--supersample 0
+--supersample 5
 --scene 11
 --scene -2
 --from -1
@@ -38,7 +45,7 @@ CASES
 out=$(run --fps 10 2>&1); [ $? = 2 ] || fail "no output chosen but accepted"
 
 # ---- --help and -h: the options on stdout, one line each, status 0, nothing else done
-options=11
+options=13
 while read -r line; do
   # shellcheck disable=SC2086
   out=$(run $line 2>"$work/help.err"); code=$?
@@ -139,9 +146,18 @@ grep -q "9 frames to render (0.125 to 1.125 s at 8 fps), 3 to write" <<<"$out" |
   fail "--at wrote other frames: $(cat "$work/at/frames.txt")"
 cmp -s "$work/at/frame-000004.png" "$work/a/frame-000004.png" || fail "--at frame differs from the run from 0"
 
-# ---- --bench prints the whole show's frame times
+# ---- --bench prints the whole show's frame times, wall and CPU; --fragments adds the
+# fragments a frame draws in both contexts and the efficiency against the probed fill rate
 out=$(run --to 1 --fps 10 --bench 2>/dev/null) || fail "--bench failed"
-grep -Eq "^show +10 frames +median" <<<"$out" || fail "--bench output lacks the show line: $out"
+grep -Eq "^show +10 frames +median .* CPU mean +[0-9.]+ ms +median +[0-9.]+ ms$" <<<"$out" ||
+  fail "--bench output lacks the show line with CPU times: $out"
+# Scene 0 draws offscreen every frame: both counts are above zero.
+out=$(run --scene 0 --to 1 --fps 4 --bench --fragments 2>/dev/null) || fail "--bench --fragments failed"
+grep -Eq "^show +4 frames .* [0-9.]+ Mpix \(offscreen +[0-9.]*[1-9][0-9.]*\) +efficiency +[0-9]+ %$" <<<"$out" ||
+  fail "--fragments: no fragment counts in both contexts: $out"
+grep -Eq "^fill rate .*: [0-9.]*[1-9][0-9.]* Mpix per CPU-second$" <<<"$out" || fail "--fragments: no fill rate: $out"
+out=$(run --to 1 --fragments --out "$work/fragments" 2>&1); code=$?
+[ "$code" = 2 ] && grep -q -- "--fragments counts for --bench only" <<<"$out" || fail "--fragments without --bench: $code $out"
 
 # ---- --video: a playable file, with the soundtrack when the data pack has one
 run --to 1 --fps 10 --video "$work/show.mp4" 2>/dev/null || fail "--video failed"

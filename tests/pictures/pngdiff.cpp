@@ -5,6 +5,7 @@
 //       above 1 (of 255) or more than 0.05 % of the pixels differ by more than 32
 //       in some channel, and then writes an amplified difference picture to DIFF.png.
 //   pngdiff shrink FRAME.png FACTOR OUT.png      makes a reference FACTOR times smaller.
+//   pngdiff bars FRAME.png                       prints the frame's size and its black margins.
 //   pngdiff same A.png B.png                     exit 0 when the two hold the same pixels,
 //       1 after saying how many differ and by how much at most.
 //
@@ -113,9 +114,41 @@ int same(const char* aPath, const char* bPath) {
     return 1;
 }
 
+// The black margins of a frame: how many whole columns on the left and right, and
+// whole rows at the top and bottom, are pure black.
+int bars(const char* path) {
+    Picture picture;
+    if (!readPng(path, &picture)) {
+        std::fprintf(stderr, "pngdiff: cannot read %s\n", path);
+        return 2;
+    }
+    auto black = [&](int x, int y) {
+        const unsigned char* p = &picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3];
+        return p[0] == 0 && p[1] == 0 && p[2] == 0;
+    };
+    auto blackColumn = [&](int x) {
+        for (int y = 0; y < picture.height; ++y)
+            if (!black(x, y)) return false;
+        return true;
+    };
+    auto blackRow = [&](int y) {
+        for (int x = 0; x < picture.width; ++x)
+            if (!black(x, y)) return false;
+        return true;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    while (left < picture.width && blackColumn(left)) ++left;
+    while (right < picture.width - left && blackColumn(picture.width - 1 - right)) ++right;
+    while (top < picture.height && blackRow(top)) ++top;
+    while (bottom < picture.height - top && blackRow(picture.height - 1 - bottom)) ++bottom;
+    std::printf("%dx%d left %d right %d top %d bottom %d\n", picture.width, picture.height, left, right, top, bottom);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "bars") == 0) return bars(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "same") == 0) return same(argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::strcmp(argv[1], "shrink") == 0) {
@@ -125,6 +158,7 @@ int main(int argc, char** argv) {
         return writePng(argv[4], shrink(frame, factor)) ? 0 : 2;
     }
     std::fprintf(stderr,
-                 "usage: pngdiff compare REF.png FRAME.png DIFF.png | shrink FRAME.png FACTOR OUT.png | same A.png B.png\n");
+                 "usage: pngdiff compare REF.png FRAME.png DIFF.png | shrink FRAME.png FACTOR OUT.png | same A.png B.png"
+                 " | bars FRAME.png\n");
     return 2;
 }

@@ -2,6 +2,7 @@
 // the scene before not showing, and nothing at all below the master level.
 #include "scenes/blob_surface/blob_surface_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/offscreen.h"
@@ -108,6 +109,41 @@ TEST_F(BlobSurface, AFrameDrawsNoRandomNumbersAndBelowMasterLevelTouchesNothing)
     EXPECT_EQ(platform::currentContext(), platform::offscreenContext()) << "not even the context changes";
     endOffscreen(&target);
     EXPECT_EQ(scene->clock, 5.0);
+}
+
+// What the header lists, at the narrowest and the widest field of view.
+TEST_F(BlobSurface, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    auto camera = [&] {
+        const auto& f = scene->frame;
+        return cameraMatrix(f.eye.x, f.eye.y, f.eye.z, f.centre.x, f.centre.y, f.centre.z, f.up.x, f.up.y, f.up.z, 3.0);
+    };
+    struct Moment {
+        double t, fieldOfView;
+    };
+    const Moment moments[] = {{0.0, 10.0}, {10.0, 100.0}};
+    for (const Moment& m : moments) {
+        const Table window = {
+            disabled(GL_FOG),
+            disabled(GL_LIGHTING),
+            enabled(GL_LIGHT0),
+            lightColour(GL_LIGHT0, GL_DIFFUSE, 1.0, 1.0, 1.0, 1.0),
+            lightColour(GL_LIGHT0, GL_AMBIENT, 1.0, 1.0, 1.0, 0.0),
+            lightDirection(GL_LIGHT0, 1.0, 0.6, 0.0, camera, "under the camera and the scale of 3"),
+            disabled(GL_TEXTURE_GEN_S),
+            disabled(GL_TEXTURE_GEN_T),
+            enabled(GL_TEXTURE_2D),
+            disabled(GL_DEPTH_TEST),
+            enabled(GL_BLEND),
+            blendFunction(GL_DST_COLOR, GL_ONE),
+            boundTexture(bank, 502),
+            projection(m.fieldOfView, 1.0, 0.01, 60.0),
+        };
+        // With fog on before the frame, as scene 2 leaves it.
+        const auto frame = [&] { frameAt(*scene, m.t, true, true); };
+        EXPECT_TRUE(leavesBehind(window, {}, &target, frame)) << "t " << m.t;
+    }
 }
 
 }  // namespace

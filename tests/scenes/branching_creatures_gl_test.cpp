@@ -3,6 +3,7 @@
 // the strip picture's clamping and the state frames leave behind.
 #include "scenes/branching_creatures/branching_creature_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/draw.h"
@@ -231,6 +232,45 @@ TEST_F(BranchingCreatures, TheStripPictureIsClampedWithItsBorder) {
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
     EXPECT_EQ(s, GL_CLAMP);
     EXPECT_EQ(t, GL_CLAMP);
+}
+
+// What the header lists, before the flakes start (clock 2, scene time 8), with the
+// creatures and the flakes, and with the flakes alone (from clock 7).
+TEST_F(BranchingCreatures, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Table common = {
+        enabled(GL_FOG),
+        fog(GL_EXP2, 0.38),
+        enabled(GL_LIGHT0),
+        disabled(GL_LIGHTING),
+        enabled(GL_BLEND),
+        disabled(GL_DEPTH_TEST),
+        enabled(GL_TEXTURE_2D),
+        matrixMode(GL_MODELVIEW),
+    };
+    const Table beforeFlakes = {
+        blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        boundTexture(bank, 450),
+        projection(80.0, 1.0, 0.1, 60.0),
+    };
+    const Table flakes = {
+        blendFunction(GL_ONE, GL_ONE),
+        boundTexture(bank, 302),
+        projection([&] { return 10.0 * std::sin(2.0 * scene->clock) + 0.7 * scene->drift + 100.0; },
+                   "10 sin(2 clock) + 0.7 drift + 100 degrees", 1.0, 0.01, 60.0),
+    };
+    struct Moment {
+        double sceneTime;
+        const Table* items;
+    };
+    const Moment moments[] = {{5.0, &beforeFlakes}, {14.0, &flakes}, {30.0, &flakes}};
+    for (const Moment& m : moments) {
+        Table window = common;
+        window.insert(window.end(), m.items->begin(), m.items->end());
+        const auto frame = [&] { renderAt(*scene, m.sceneTime); };
+        EXPECT_TRUE(leavesBehind(window, {}, nullptr, frame)) << "scene time " << m.sceneTime;
+    }
 }
 
 TEST_F(BranchingCreatures, FramesLeaveTheirStateWithBalancedStacksAndNoError) {

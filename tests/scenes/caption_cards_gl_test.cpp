@@ -1,5 +1,6 @@
 #include "scenes/caption_cards/caption_cards_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "toolkit/random.h"
@@ -115,6 +116,23 @@ TEST_F(CaptionCards, CardsDarkenAndFadeOutFromFiveSeconds) {
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 1);
+}
+
+// What the header lists, with a caption (event 0 shows the strip above the top edge)
+// and without one (events above 6).
+TEST_F(CaptionCards, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    CaptionCardsScene scene;
+    scene.load(&bank);
+    const Table always = {enabled(GL_TEXTURE_2D), clearColour(1.0, 1.0, 1.0, 0.0), projection(80.0, 1.0, 0.1, 60.0)};
+    const Table caption = {enabled(GL_BLEND), blendFunction(GL_ZERO, GL_ONE_MINUS_SRC_COLOR), disabled(GL_FOG),
+                           boundTexture(bank, 900)};
+    for (int event : {0, 8}) {
+        Table window = always;
+        if (event <= 6) window.insert(window.end(), caption.begin(), caption.end());
+        const auto frame = [&] { renderAt(scene, 1.0, event); };
+        EXPECT_TRUE(leavesBehind(window, {}, nullptr, frame)) << "event " << event;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frames that take no step, and the state frames leave behind.
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -145,6 +146,47 @@ TEST_F(ContourTunnel, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
     endOffscreen(&target);
     EXPECT_EQ(offscreen, 1);
+}
+
+// What the header lists, after frames that take a step in two layers and after one
+// that takes none (the window composited again; the offscreen context untouched).
+TEST_F(ContourTunnel, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    const Table window = {
+        enabled(GL_BLEND),
+        blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        boundFilmGrain(bank),
+        enabled(GL_TEXTURE_2D),
+        disabled(GL_DEPTH_TEST),
+        disabled(GL_LIGHTING),
+        disabled(GL_FOG),
+        clearColour(0.0, 0.0, 0.0, 0.0),
+        projection(45.0, 1.0, 0.01, 60.0),
+        matrixMode(GL_MODELVIEW),
+    };
+    const Table offscreen = {
+        viewport(128, 128),
+        projection(65.0, 1.0, 0.1, 30.0),
+        enabled(GL_BLEND),
+        blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        enabled(GL_TEXTURE_2D),
+        boundTexture(bank, 102),
+        disabled(GL_LIGHTING),
+        disabled(GL_DEPTH_TEST),
+        disabled(GL_FOG),
+        disabled(GL_TEXTURE_GEN_S),
+        disabled(GL_TEXTURE_GEN_T),
+    };
+    struct Moment {
+        double T, step;
+    };
+    const Moment moments[] = {{4.0, 0.05}, {16.0, 0.05}, {16.0, 0.0}};
+    const Table noneOffscreen;
+    for (const Moment& m : moments) {
+        const auto frame = [&] { renderAt(m.T, m.step); };
+        EXPECT_TRUE(leavesBehind(window, m.step > 0.0 ? offscreen : noneOffscreen, &target, frame))
+            << "T " << m.T << ", step " << m.step;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // fully black once the bars have met and the last ribbons are out.
 #include "scenes/credits_finale/credits_finale_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -179,6 +180,31 @@ TEST_F(CreditsFinale, TheLastPictureIsBlack) {
         } else {
             EXPECT_GT(litBelow, kWidth * kHeight / 8) << c.t << ": the picture between the bars";
         }
+    }
+}
+
+// What the header lists, before the dot screen and with it (t > 17); the fog density
+// is the frame's.
+TEST_F(CreditsFinale, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Table window = {
+        disabled(GL_FOG),
+        fog(GL_EXP2, [&] { return scene->frame.fogDensity; }, "the frame's"),
+        disabled(GL_LIGHTING),
+        enabled(GL_LIGHT0),
+        disabled(GL_TEXTURE_GEN_S),
+        disabled(GL_TEXTURE_GEN_T),
+        enabled(GL_TEXTURE_2D),
+        disabled(GL_DEPTH_TEST),
+        enabled(GL_BLEND),
+        blendFunction(GL_ONE, GL_ONE),
+        boundTexture(bank, 502),
+        projection(45.0, 1.0, 0.1, 120.0),
+    };
+    for (double t : {9.0, 18.0}) {
+        const auto frame = [&] { renderAt(*scene, t); };
+        EXPECT_TRUE(leavesBehind(window, {}, &target, frame)) << "t " << t;
     }
 }
 

@@ -3,6 +3,7 @@
 // draws of a frame.
 #include "scenes/face_glow/face_glow_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -146,6 +147,60 @@ TEST_F(FaceGlow, TheDissolveEndsInBlackAndTheTintDrawsTheGrain) {
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+// What the header lists, before the tint (T 15.14), with it, and once the dissolve
+// shows (T 16.01).
+TEST_F(FaceGlow, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Table offscreen = {
+        viewport(32, 32),
+        projection(60.0, 1.0, 0.01, 120.0),
+        enabled(GL_BLEND),
+        blendFunction(GL_ONE, GL_ONE),
+        disabled(GL_DEPTH_TEST),
+        enabled(GL_TEXTURE_2D),
+        boundTexture(bank, 201),
+    };
+    const Table common = {
+        matrixMode(GL_MODELVIEW),
+        disabled(GL_FOG),
+        fog(GL_EXP2, 0.53),
+        disabled(GL_DEPTH_TEST),
+        clearColour(0.0, 0.0, 0.0, 0.0),
+        enabled(GL_BLEND),
+    };
+    const std::vector<GLdouble> sparkCamera = cameraMatrix(0.0, 1.0 - 0.15 * 5.0, 2.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    const Table before = {
+        projection(90.0, 1.0, 0.1, 60.0),
+        modelView("the spark ring's camera", sparkCamera.data()),
+        blendFunction(GL_ONE, GL_ONE),
+        boundTexture(bank, 100),
+        enabled(GL_TEXTURE_2D),
+    };
+    const Table tint = {
+        projection(45.0, 1.0, 0.1, 60.0),
+        blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        boundFilmGrain(bank),
+        enabled(GL_TEXTURE_2D),
+    };
+    const Table dissolve = {
+        projection(45.0, 1.0, 0.1, 60.0),
+        blendFunction(GL_ZERO, GL_ONE_MINUS_SRC_COLOR),
+        disabled(GL_TEXTURE_2D),
+    };
+    struct Moment {
+        double T;
+        const Table* items;
+    };
+    const Moment moments[] = {{5.0, &before}, {15.5, &tint}, {16.5, &dissolve}};
+    for (const Moment& m : moments) {
+        Table window = common;
+        window.insert(window.end(), m.items->begin(), m.items->end());
+        const auto frame = [&] { renderAt(*scene, m.T, 0.05); };
+        EXPECT_TRUE(leavesBehind(window, offscreen, &target, frame)) << "T " << m.T;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the state frames leave behind.
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -181,6 +182,71 @@ TEST_F(FluidMirror, BelowMasterLevelNothingAdvancesAndLateOnlyTheClearIsLeft) {
     unsigned char pixel[3] = {1, 1, 1};
     glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 0) << "the clear erases it";
+}
+
+// What the header lists: the grid's arrays left in both contexts early, the flower
+// mesh's from T 21 (offscreen only while the garden layer is drawn there, to 32.9).
+TEST_F(FluidMirror, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Mesh& flower = bank.meshes[102];
+    const Table gridArrays = {
+        clientArray(GL_VERTEX_ARRAY, true, scene->gridVertices),
+        clientArray(GL_COLOR_ARRAY, true, scene->gridColours),
+        clientArray(GL_TEXTURE_COORD_ARRAY, true, scene->gridTexCoords, 0),
+    };
+    const Table gridOnlyArrays = {
+        clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 1),
+        clientArray(GL_NORMAL_ARRAY, false),
+    };
+    const Table flowerArrays = {
+        clientArray(GL_VERTEX_ARRAY, true, flower.vertices),
+        clientArray(GL_NORMAL_ARRAY, true, flower.normals),
+        clientArray(GL_COLOR_ARRAY, false),
+        clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 0),
+        clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 1),
+    };
+    struct Moment {
+        double T;
+        bool flowerInWindow, flowerOffscreen;
+    };
+    const Moment moments[] = {{8.0, false, false}, {19.0, false, false}, {25.0, true, true}, {34.0, true, false}};
+    for (const Moment& m : moments) {
+        Table window = {
+            enabled(GL_FOG),
+            fog(GL_EXP2, 0.52),
+            enabled(GL_BLEND),
+            blendFunction(GL_ONE, GL_ONE),
+            disabled(GL_DEPTH_TEST),
+            activeUnit(0),
+            enabled(GL_TEXTURE_2D, 0),
+            disabled(GL_TEXTURE_2D, 1),
+            clientUnit(1),
+            projection(80.0, 1.0, 0.001, 60.0),
+        };
+        Table offscreen = {
+            viewport(512, 512),
+            projection(80.0, 1.0, 0.001, 60.0),
+            enabled(GL_TEXTURE_2D),
+            boundTexture(bank, 800),
+            disabled(GL_BLEND),
+            disabled(GL_LIGHTING),
+            clientUnit(0),
+        };
+        if (m.flowerInWindow) {
+            window.insert(window.end(), flowerArrays.begin(), flowerArrays.end());
+        } else {
+            window.insert(window.end(), gridArrays.begin(), gridArrays.end());
+            window.insert(window.end(), gridOnlyArrays.begin(), gridOnlyArrays.end());
+        }
+        const Table& offscreenArrays = m.flowerOffscreen ? flowerArrays : gridArrays;
+        offscreen.insert(offscreen.end(), offscreenArrays.begin(), offscreenArrays.end());
+        const auto frame = [&] {
+            jumpTo(*scene, m.T - 0.1);
+            renderFrame(*scene, 0.1);  // the clock takes a quarter of it: T moves on by 0.1
+        };
+        EXPECT_TRUE(leavesBehind(window, offscreen, &target, frame)) << "T " << m.T;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // in the overlay and each segment, the bubbles' passes, and the state frames leave behind.
 #include "scenes/glow_reef/glow_reef_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -173,6 +174,52 @@ TEST_F(GlowReef, AMasterLevelOfZeroLeavesTheSceneUntouched) {
     EXPECT_EQ(scene->clock, 4.0);
     EXPECT_EQ(scene->frameCount, 0);
     EXPECT_FALSE(scene->startEnvelope.triggered);
+}
+
+// What the header lists: texturing off under the black veil (T < 5), the trio's and
+// the fish's fog, the fountain's off, and the glow pass's grain blending at T 67-71.
+TEST_F(GlowReef, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    enum class Fog { Inherited, On, Off };
+    struct Moment {
+        double T;
+        Fog fog;
+        GLenum offscreenDestination;
+    };
+    const Moment moments[] = {
+        {2.0, Fog::Inherited, GL_ONE},
+        {45.0, Fog::On, GL_ONE},
+        {68.0, Fog::On, GL_ONE_MINUS_SRC_ALPHA},
+        {85.0, Fog::Off, GL_ONE},
+    };
+    for (const Moment& m : moments) {
+        Table window = {
+            enabled(GL_BLEND),
+            blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+            boundFilmGrain(bank),
+            disabled(GL_DEPTH_TEST),
+            disabled(GL_LIGHTING),
+            capability(GL_TEXTURE_2D, m.T >= 5.0),
+            projection(45.0, 4.0 / 3.0, 0.04, 30.0),
+        };
+        if (m.fog == Fog::On) {
+            window.push_back(enabled(GL_FOG));
+            window.push_back(fog(GL_EXP2, 0.08));
+        } else if (m.fog == Fog::Off) {
+            window.push_back(disabled(GL_FOG));
+        }
+        const Table offscreen = {
+            viewport(256, 256),
+            projection(45.0, 4.0 / 3.0, 0.04, 30.0),
+            enabled(GL_TEXTURE_2D),
+            boundTexture(bank, 201),
+            enabled(GL_BLEND),
+            blendFunction(GL_SRC_ALPHA, m.offscreenDestination),
+        };
+        const auto frame = [&] { renderAt(*scene, m.T, 0.05); };
+        EXPECT_TRUE(leavesBehind(window, offscreen, &target, frame)) << "T " << m.T;
+    }
 }
 
 }  // namespace pipeline

@@ -3,6 +3,7 @@
 // the state a frame leaves behind.
 #include "scenes/lake/lake_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -231,6 +232,71 @@ TEST_F(Lake, TheTitleGridStartsBlackAndTheJuliaOverlayEndsNearlyWhite) {
         } else {
             EXPECT_GT(mean, 120.0) << "clock " << c.clock;
         }
+    }
+}
+
+// --- the state a frame leaves ----------------------------------------------------------------
+
+// What the header lists, after frames at the moments it tells apart: the title grid's
+// blending up to T 8.5, the negative overlay's after it, texturing off once the Julia
+// overlay shows (T 25.55).
+TEST_F(Lake, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Mesh& face = bank.meshes[201];
+    auto camera = [&] {
+        const auto& f = scene->frame;
+        return cameraMatrix(f.eye.x, f.eye.y, f.eye.z, f.centre.x, f.centre.y, f.centre.z, f.up.x, f.up.y, f.up.z);
+    };
+    const Table offscreen = {
+        viewport(512, 512),
+        projection(70.0, 1.0, 0.01, 120.0),
+        enabled(GL_LIGHTING),
+        enabled(GL_DEPTH_TEST),
+        enabled(GL_TEXTURE_2D),
+        enabled(GL_BLEND),
+        blendFunction(GL_ONE, GL_ONE),
+        boundTexture(bank, 80),
+        disabled(GL_FOG),
+    };
+    struct Moment {
+        double T;
+        GLenum source, destination;
+        bool texturing;
+    };
+    const Moment moments[] = {
+        {5.0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true},
+        {15.0, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, true},
+        {27.0, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, false},
+    };
+    for (const Moment& m : moments) {
+        const Table window = {
+            disabled(GL_LIGHTING),
+            enabled(GL_BLEND),
+            blendFunction(m.source, m.destination),
+            boundTexture(bank, 80),
+            capability(GL_TEXTURE_2D, m.texturing),
+            enabled(GL_DEPTH_TEST),
+            disabled(GL_ALPHA_TEST),
+            activeUnit(0),
+            disabled(GL_TEXTURE_2D, 1),
+            textureEnvironment(1, GL_MODULATE),
+            clientUnit(1),
+            clientArray(GL_VERTEX_ARRAY, true, face.vertices),
+            clientArray(GL_NORMAL_ARRAY, true, face.normals),
+            clientArray(GL_COLOR_ARRAY, false),
+            clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 0),
+            clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 1),
+            depthWrites(true),
+            enabled(GL_LIGHT0),
+            lightDirection(GL_LIGHT0, -0.1765, 0.0, -0.5, camera, "under the camera"),
+            projection(70.0, 1.0, 0.01, 120.0),
+        };
+        const auto frame = [&] {
+            scene->clock = m.T / 5.0 - 0.02;
+            renderFrame(*scene, 0.1);  // a fifth of it: 0.02 of clock
+        };
+        EXPECT_TRUE(leavesBehind(window, offscreen, &target, frame)) << "T " << m.T;
     }
 }
 

@@ -3,6 +3,7 @@
 // a frame leaves behind.
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "platform/platform.h"
@@ -272,6 +273,44 @@ TEST_F(OpeningFluid, FramesReuseTheRibbonPathsStorage) {
         EXPECT_EQ(scene->ribbonPath.tracks[k].size(), static_cast<size_t>(OpeningFluidScene::kRibbonKeys));
     }
     EXPECT_EQ(scene->ribbonPath.keyCount, 20);
+}
+
+// What the header lists, before the reveal (the logo drawn offscreen) and after it.
+TEST_F(OpeningFluid, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Table window = {
+        projection(45.0, 1.0, 0.1, 120.0),
+        activeUnit(0),
+        enabled(GL_TEXTURE_2D, 0),
+        disabled(GL_TEXTURE_2D, 1),
+        boundTexture(bank, 300),
+        enabled(GL_BLEND),
+        blendFunction(GL_ONE, GL_ONE),
+        disabled(GL_DEPTH_TEST),
+        disabled(GL_FOG),
+        disabled(GL_LIGHTING),
+    };
+    const Table offscreen = {
+        viewport(256, 256),
+        projection(80.0, 1.0, 0.1, 60.0),
+        clientUnit(0),
+        clientArray(GL_VERTEX_ARRAY, true, scene->sheetVertices),
+        clientArray(GL_TEXTURE_COORD_ARRAY, true, scene->sheetTexCoords, 0),
+        enabled(GL_BLEND),
+        blendFunction(GL_ONE, GL_ONE),
+        disabled(GL_DEPTH_TEST),
+        enabled(GL_TEXTURE_2D),
+        boundTexture(bank, 1000),
+    };
+    const double revealClocks[] = {-2.6, 1.4};
+    for (double revealClock : revealClocks) {
+        const auto frame = [&] {
+            scene->revealClock = revealClock;
+            renderFrame(*scene, 0.4);
+        };
+        EXPECT_TRUE(leavesBehind(window, offscreen, &target, frame)) << "reveal clock " << revealClock;
+    }
 }
 
 }  // namespace

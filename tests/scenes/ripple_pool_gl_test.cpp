@@ -2,6 +2,7 @@
 // than as a white square, a frame's draws, and the state frames leave behind.
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 
+#include "../support/gl_state.h"
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
@@ -121,6 +122,44 @@ TEST_F(RipplePool, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
     endOffscreen(&target);
     EXPECT_EQ(offscreen, 1);
+}
+
+// What the header lists: fog off even after the creatures' windows, and the
+// offscreen context only while the feedback pass runs (T < 22).
+TEST_F(RipplePool, FramesLeaveTheStateItsHeaderLists) {
+    using namespace gl_state;
+    auto scene = loadedScene();
+    const Table window = {
+        disabled(GL_FOG),
+        enabled(GL_BLEND),
+        blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+        boundFilmGrain(bank),
+        enabled(GL_TEXTURE_2D),
+        disabled(GL_DEPTH_TEST),
+        disabled(GL_LIGHTING),
+        clientUnit(1),
+        clientArray(GL_VERTEX_ARRAY, true, scene->poolVertices),
+        clientArray(GL_TEXTURE_COORD_ARRAY, true, scene->poolTexCoords, 0),
+        clientArray(GL_TEXTURE_COORD_ARRAY, false, nullptr, 1),
+        clientArray(GL_COLOR_ARRAY, false),
+        clientArray(GL_NORMAL_ARRAY, false),
+        projection(45.0, 1.0, 0.01, 60.0),
+    };
+    const Table offscreen = {
+        viewport(512, 512),
+        projection(80.0, 1.0, 0.01, 60.0),
+        disabled(GL_BLEND),
+        disabled(GL_LIGHTING),
+        disabled(GL_FOG),
+        enabled(GL_DEPTH_TEST),
+        enabled(GL_TEXTURE_2D),
+        boundTexture(bank, 900),
+    };
+    const Table noneOffscreen;
+    for (double T : {5.0, 15.0, 23.0}) {
+        const auto frame = [&] { renderAt(*scene, T); };
+        EXPECT_TRUE(leavesBehind(window, T < 22.0 ? offscreen : noneOffscreen, &target, frame)) << "T " << T;
+    }
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "no video: exit status $status, not 1"
-grep -q "^ERROR: Failed To Register The Window Class.$" "$work/novideo.err" || fail "no video: message missing: $(cat "$work/novideo.err")"
+grep -q "^ERROR: Failed To Register The Window Class. (no-such-driver not available)$" "$work/novideo.err" ||
+  fail "no video: message or its cause missing: $(cat "$work/novideo.err")"
 
 # ---- no screen at all: the same, instead of a show nobody can see
 env -u DISPLAY -u WAYLAND_DISPLAY "$fixed" 2>"$work/noscreen.err" &
@@ -139,7 +140,8 @@ pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
 [ "$status" = 1 ] || fail "no screen: exit status $status, not 1"
-grep -q "^ERROR: Failed To Register The Window Class.$" "$work/noscreen.err" || fail "no screen: message missing"
+grep -q "^ERROR: Failed To Register The Window Class. (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)$" \
+  "$work/noscreen.err" || fail "no screen: message or its cause missing: $(cat "$work/noscreen.err")"
 
 # ---- a missing data file ends the show with an error status and names the file
 (cd "$work" && exec "$fixed") 2>"$work/nodata.err" &
@@ -157,27 +159,30 @@ for way in Escape TERM close INT Escape TERM; do
   play_and_end "$way" "sound playing, $way" "$work/cycle.err" env --default-signal=INT SDL_AUDIODRIVER=disk "$fixed"
 done
 
-# ---- a soundtrack that cannot be played: one line naming it, and the show plays
+# ---- a soundtrack that cannot be played, or is cut short: one line naming it, and
+# the show plays
 # A copy of the data pack with the soundtrack replaced.
 mkdir -p "$work/pack/meshes"
 ln -s "$data/textures" "$work/pack/textures"
 for f in "$data"/meshes/*; do ln -s "$f" "$work/pack/meshes/"; done
 soundtrack=meshes/Brennic-Tidewater.ogg
-while read -r kind why; do
+while IFS='|' read -r kind says; do
   rm -f "$work/pack/$soundtrack"
   case $kind in
     fifo) mkfifo "$work/pack/$soundtrack" ;;
     empty) : >"$work/pack/$soundtrack" ;;
     text) echo "not a sound" >"$work/pack/$soundtrack" ;;
+    cut) head -c 1000000 "$data/$soundtrack" >"$work/pack/$soundtrack" ;;
   esac
   play_and_end Escape "$kind soundtrack" "$work/sound.err" env -C "$work/pack" SDL_AUDIODRIVER=disk "$fixed"
-  grep -q "^demo: soundtrack $soundtrack: $why, the show plays in silence$" "$work/sound.err" ||
+  grep -Eq "^demo: soundtrack $soundtrack: $says$" "$work/sound.err" ||
     fail "$kind soundtrack: not said: $(cat "$work/sound.err")"
 done <<'CASES'
-missing cannot open
-fifo not a regular file
-empty the file is empty
-text not an Ogg Vorbis file
+missing|cannot open, the show plays in silence
+fifo|not a regular file, the show plays in silence
+empty|the file is empty, the show plays in silence
+text|not an Ogg Vorbis file, the show plays in silence
+cut|the file ends early, after [0-9.]+ s of sound; the rest of the show plays in silence
 CASES
 
 if [ "$failures" -gt 0 ]; then

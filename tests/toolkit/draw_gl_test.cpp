@@ -20,6 +20,7 @@ constexpr int kSize = 64;
 struct FedVertex {
     float x, y, z;  // window coordinates
     float s, t;     // texture coordinates
+    float r, g, b, a;
 };
 
 class DrawGL : public ::testing::Test {
@@ -110,7 +111,8 @@ protected:
             ++count;
             const int vertices = static_cast<int>(buffer[i++]);
             for (int v = 0; v < vertices; ++v, i += 11)
-                out.push_back({buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 7], buffer[i + 8]});
+                out.push_back({buffer[i], buffer[i + 1], buffer[i + 2], buffer[i + 7], buffer[i + 8], buffer[i + 3],
+                               buffer[i + 4], buffer[i + 5], buffer[i + 6]});
         }
         if (polygons != nullptr) *polygons = count;
         return out;
@@ -369,6 +371,142 @@ TEST_F(DrawGL, AtlasQuadShowsOneCell) {
         EXPECT_FLOAT_EQ(f.s, left ? s0 : s1);
         EXPECT_FLOAT_EQ(f.t, bottom ? t0 : t1);
     }
+}
+
+// --- fog blackout --------------------------------------------------------------------------
+
+// The premise of leaving fogged work out: past the blackout depth a white quad added
+// onto grey changes no pixel, and short of it, it does. Under a model-view that turns
+// and scales, so the depth is |eye z|, not a distance along the model's axes.
+TEST_F(DrawGL, FogBlackoutHidesExactlyWorkThatAddsNothing) {
+    struct Case {
+        double density;
+        double depthOverLimit;  // where the quad lies, as a multiple of the blackout depth
+        bool hidden;
+    };
+    const Case cases[] = {
+        {0.2, 1.0, true}, {0.2, 1.6, true}, {0.5, 1.001, true}, {0.5, 0.85, false}, {0.2, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        const double limit = std::sqrt(std::log(4.0 * 255.0)) / static_cast<float>(c.density);
+        const double depth = c.depthOverLimit * limit;
+        glClearColor(100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1.0, 0.1, 1000.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(30, 0, 1, 0);
+        glScalef(2, 2, 2);
+        // The model point that lies straight ahead at eye depth `depth`.
+        const double d = depth / 2.0;
+        const double px = d * std::sin(M_PI / 6), pz = -d * std::cos(M_PI / 6);
+        const FogBlackout fog(c.density);
+        EXPECT_NEAR(fog.depth(px, 0, pz), depth, 1e-3 * depth);
+        EXPECT_EQ(fog.hides(px, 0, pz), c.hidden) << c.density << " at " << c.depthOverLimit;
+        blackFog(c.density, 6.0);
+        glEnable(GL_FOG);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor3f(1, 1, 1);
+        glPushMatrix();
+        glTranslated(px, 0, pz);
+        drawFacingQuad(0.0, 0.5 * d, 0.5 * d);
+        glPopMatrix();
+        glDisable(GL_FOG);
+        glDisable(GL_BLEND);
+        std::vector<unsigned char> rgb(kSize * kSize * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        EXPECT_EQ(rgb[3 * (32 * kSize + 32)] != 100, !c.hidden) << c.density << " at " << c.depthOverLimit;
+    }
+    glClearColor(0, 0, 0, 0);
+    EXPECT_FALSE(FogBlackout(0.0).hides(0, 0, -1e6));  // no fog, nothing hidden
+}
+
+TEST_F(DrawGL, FogBlackoutHidesABeamOnlyWhenEveryCornerIsPast) {
+    const FogBlackout fog(1.0);  // identity model-view: the blackout depth is about 2.63
+    const double w = 0.5;
+    EXPECT_TRUE(fog.hidesBeam(v(0, 0, -3.2), v(5, 0, -3.2), w));
+    EXPECT_FALSE(fog.hidesBeam(v(0, 0, -3.2), v(5, 0, -2.9), w));  // a corner of the far end reaches 2.4
+    EXPECT_FALSE(fog.hidesBeam(v(0, 0, -3.2), v(0, 0, -1.0), w));
+}
+
+// --- quad batches --------------------------------------------------------------------------
+
+// The batch feeds GL the quads drawFacingQuad and drawBeamQuad feed it one by one: the
+// same corners (to a small fraction of a pixel), texture coordinates and colours, in
+// the same order; then the model-view, the client arrays and the current colour and
+// texture coordinate are what the one-by-one quads leave.
+TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    glRotatef(25, 0.2, 0.1, 1);
+    glScalef(1.2, 0.8, 1.2);
+    struct Facing {
+        double x, y, z, sx, sy, r, g, b;
+    };
+    const Facing facing[] = {{0.1, 0.2, 0.3, 0.4, 0.3, 0.5, 1.5, -0.2}, {-0.6, 0.1, -0.4, 0.2, 0.2, 0.3, 0.6, 0.9}};
+    const Vec3 eye = v(0, 0, 3), from = v(-0.5, -0.5, 0), to = v(0.6, 0.4, -0.2);
+    const double w = 0.1;
+    auto oneByOne = [&] {
+        for (const Facing& f : facing) {
+            glColor3d(f.r, f.g, f.b);
+            glPushMatrix();
+            glTranslated(f.x, f.y, f.z);
+            drawFacingQuadScaled(f.sx, f.sy);
+            glPopMatrix();
+        }
+        glColor3d(0.25, 0.5, 0.75);
+        drawBeamQuad(1, eye, from, to, &w);
+    };
+    QuadBatch batch;
+    batch.reserve(3);
+    auto batched = [&] {
+        batch.begin();
+        for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
+        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
+        batch.draw();
+    };
+    const std::vector<FedVertex> expected = feedback(oneByOne);
+    GLfloat before[16], after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    static const float kPool[6] = {0, 0, 0, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);  // a scene's own arrays, which must stay
+    glVertexPointer(3, GL_FLOAT, 0, kPool);
+    glColor3f(0, 0, 0);
+    const std::vector<FedVertex> fed = feedback(batched);
+    ASSERT_EQ(fed.size(), expected.size());
+    ASSERT_FALSE(fed.empty());
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i;
+        EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i;
+        EXPECT_NEAR(fed[i].z, expected[i].z, 1e-5) << i;
+        EXPECT_EQ(fed[i].s, expected[i].s) << i;
+        EXPECT_EQ(fed[i].t, expected[i].t) << i;
+        EXPECT_EQ(fed[i].r, expected[i].r) << i;
+        EXPECT_EQ(fed[i].g, expected[i].g) << i;
+        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    }
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(after[k], before[k]) << k;
+    GLvoid* pointer = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(pointer, static_cast<const void*>(kPool));
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    GLfloat colour[4], texCoord[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
+    EXPECT_FLOAT_EQ(colour[2], 0.75f);
+    EXPECT_FLOAT_EQ(texCoord[0], 0.0f);
+    EXPECT_FLOAT_EQ(texCoord[1], 1.0f);
 }
 
 // --- pixel transfer ------------------------------------------------------------------------

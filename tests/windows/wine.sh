@@ -126,8 +126,10 @@ capture)
   while read -r scene at; do
     args=(--scene "$scene" --fps 2 --at "$at")
     label="scene $scene at $at s"
-    if ! wine "$build/demo-capture.exe" "${args[@]}" --out "$work/win$scene" >/dev/null 2>"$work/win.err"; then
-      fail "$label: demo-capture.exe failed: $(grep -v '^ALSA' "$work/win.err" | tail -n 3)"
+    wine "$build/demo-capture.exe" "${args[@]}" --out "$work/win$scene" >/dev/null 2>"$work/win.err"
+    status=$?
+    if [ "$status" != 0 ]; then
+      fail "$label: demo-capture.exe failed (exit status $status): $(grep -v '^ALSA' "$work/win.err" | tail -n 3)"
       continue
     fi
     if ! "$capture" "${args[@]}" --out "$work/linux$scene" >/dev/null 2>"$work/linux.err"; then

@@ -1,6 +1,7 @@
 // datagen: makes the show's data pack.
 //
-//   datagen OUTDIR            OUTDIR/textures/*.jpg, OUTDIR/meshes/*.3dc|.asc|.ogg
+//   datagen OUTDIR            OUTDIR/textures/*.jpg, OUTDIR/meshes/*.3dc|.asc|.ogg,
+//                             and OUTDIR/.inventory: checksum, size, name of each
 //   datagen --sheet OUT.png   a contact sheet of every picture, for review
 //   datagen --show NAME OUT.png  one picture (as encoded) at full size, or a
 //                             .3dc mesh seen from three sides

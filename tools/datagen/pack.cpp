@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -27,6 +28,23 @@ bool makeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
     std::fprintf(stderr, "datagen: cannot make the folder %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
+}
+
+// The checksum of POSIX cksum (CRC-32, polynomial 0x04C11DB7, the length appended),
+// so that the pack can be checked with the standard tool.
+uint32_t cksum(const std::vector<uint8_t>& bytes) {
+    static uint32_t table[256];
+    if (table[1] == 0) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i << 24;
+            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            table[i] = c;
+        }
+    }
+    uint32_t crc = 0;
+    for (uint8_t b : bytes) crc = (crc << 8) ^ table[((crc >> 24) ^ b) & 0xFF];
+    for (size_t n = bytes.size(); n != 0; n >>= 8) crc = (crc << 8) ^ table[((crc >> 24) ^ n) & 0xFF];
+    return ~crc;
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -78,13 +96,20 @@ bool makePack(const std::string& dir) {
     if (!makeDir(dir) || !makeDir(dir + "/textures") || !makeDir(dir + "/meshes")) return false;
     std::vector<uint8_t> soundtrack;
     std::thread music([&soundtrack] { soundtrack = buildSoundtrack(); });
+    std::string inventory;
+    auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%u %zu %s\n", cksum(bytes), bytes.size(), name.c_str());
+        inventory += line;
+        return writeFile(dir + "/" + name, bytes);
+    };
     bool ok = true;
     for (size_t i = 0; i < kPictureCount && ok; ++i)
-        ok = writeFile(dir + "/textures/" + kPictures[i].name, encodePicture(kPictures[i]));
-    for (size_t i = 0; i < kMeshCount && ok; ++i)
-        ok = writeFile(dir + "/meshes/" + kMeshes[i].name, kMeshes[i].build());
+        ok = add(std::string("textures/") + kPictures[i].name, encodePicture(kPictures[i]));
+    for (size_t i = 0; i < kMeshCount && ok; ++i) ok = add(std::string("meshes/") + kMeshes[i].name, kMeshes[i].build());
     music.join();
-    return ok && writeFile(dir + "/meshes/" + kSoundtrackName, soundtrack);
+    ok = ok && add(std::string("meshes/") + kSoundtrackName, soundtrack);
+    return ok && writeFile(dir + "/.inventory", std::vector<uint8_t>(inventory.begin(), inventory.end()));
 }
 
 static bool showMesh(const MeshRow& row, const std::string& pngPath);

@@ -3,7 +3,10 @@
 //   makePack(dir)        dir/textures/*.jpg and dir/meshes/* from the inventory;
 //                        the soundtrack is made on a second thread while the
 //                        pictures are painted (they share nothing, so the bytes
-//                        do not depend on the timing).
+//                        do not depend on the timing). Last, dir/.inventory lists
+//                        every file written, one line each as cksum prints it
+//                        (checksum, size in bytes, name under dir), so that a
+//                        damaged pack can be found without making it again.
 //   makeContactSheet(png) every picture as encoded, scaled into a grid with its
 //                        name, size and kind under it.
 //   showPicture(name, png) one picture as encoded, full size, for a closer look;

@@ -1,0 +1,34 @@
+// A text file that only ever holds whole lines.
+//
+// demo-capture lists its frames in frames.txt as it writes them; a reader (a script
+// waiting for frames, or a person after a full disk) must never meet half a line.
+// A line that cannot be written in full is cut back off the file, and the file then
+// ends with the last line that was written whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class LineFile {
+public:
+    LineFile() = default;
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // Creates the file, or empties it. False with errno set when it cannot be.
+    bool open(const std::string& path);
+    // Appends `line` (with its line break) whole, or nothing: false with errno kept.
+    bool append(const std::string& line);
+    // False with errno set when the file could not be closed cleanly.
+    bool close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    std::int64_t length_ = 0;  // bytes of whole lines
+};
+
+}  // namespace platform

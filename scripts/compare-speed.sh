@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Times a revision of the show (today's main by default) and the working tree side by
+# side, on CPU time per frame (demo-capture --bench: the whole process, every thread),
+# and prints each scene's ratio, working tree over revision.
+#
+#   scripts/compare-speed.sh [REV] [--rounds N] [--fps F] [--scene K] [--to SECONDS] [--no-fragments]
+#   scripts/compare-speed.sh [REV] --frames [--fps F] [--scene K] [--every N]
+#
+# REV defaults to the merge-base of HEAD with main. Its sources go to
+# build-compare/src (only files whose content differs are rewritten, so it builds
+# incrementally) and it is built in build-compare/build with its own data pack; the
+# working tree is built in build/ as it stands, uncommitted changes included. A
+# revision from before the timedemo (shell/timedemo.cpp) gets it first: the commit
+# that brought it is applied to its shell/ and platform/ folders, so both are timed by
+# the same instrument.
+#
+# On a machine shared with other work the rounds are paired and interleaved (A B,
+# B A, A B, ...) within one run of this script, so both programs see the same load;
+# the ratio of each round is printed as the median and the spread (lowest-highest)
+# over the rounds. Then one run of each counts fragments (GL queries, which cost a
+# little CPU themselves): Mpix per frame and efficiency, the CPU those fragments take
+# at the fill rate probed in the same run over the CPU the frame took. The whole show
+# at 5 fps (about 1570 frames, two to four minutes a run here) by default.
+#
+# --frames compares pictures instead of times: both render the same frames (one in
+# N written, default 10) and build/pngdiff same holds each pair pixel for pixel;
+# the frames that differ are listed with how many pixels and by how many levels.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10 to=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --rounds) rounds=${2:?}; shift 2 ;;
+    --fps) fps=${2:?}; shift 2 ;;
+    --scene) scene=(--scene "${2:?}"); shift 2 ;;
+    --to) to=(--to "${2:?}"); shift 2 ;;
+    --no-fragments) fragments=0; shift ;;
+    --frames) frames=1; shift ;;
+    --every) every=${2:?}; shift 2 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
+    -*) echo "compare-speed: unknown option $1" >&2; exit 2 ;;
+    *) rev=$1; shift ;;
+  esac
+done
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "compare-speed: --rounds takes a count of 1 or more" >&2; exit 2; }
+base=$(git rev-parse --verify "${rev:-$(git merge-base HEAD main)}^{commit}") || {
+  echo "compare-speed: no such revision: ${rev:-merge-base with main}" >&2; exit 2; }
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 2 ] && jobs=2
+out=build-compare
+mkdir -p "$out/src" "$out/runs"
+
+# ---- the revision's sources, build and data pack -----------------------------------
+echo "compare-speed: building $(git log -1 --format='%h %s' "$base" | cut -c1-70)"
+rm -rf "$out/stage" && mkdir -p "$out/stage"
+git archive "$base" | tar -x -C "$out/stage"
+if [ ! -f "$out/stage/shell/timedemo.cpp" ]; then
+  timedemo=$(git log -1 --format=%H --diff-filter=A HEAD -- shell/timedemo.cpp)
+  [ -n "$timedemo" ] || { echo "compare-speed: neither revision has the timedemo" >&2; exit 1; }
+  git diff "$timedemo^" "$timedemo" -- shell platform | git apply --directory="$out/stage" || {
+    echo "compare-speed: the timedemo does not apply to $base" >&2; exit 1; }
+fi
+(cd "$out/stage" && find . -type f) | while read -r f; do
+  if ! cmp -s "$out/stage/$f" "$out/src/$f"; then
+    mkdir -p "$(dirname "$out/src/$f")" && cp "$out/stage/$f" "$out/src/$f"
+  fi
+done
+(cd "$out/src" && find . -type f) | while read -r f; do [ -e "$out/stage/$f" ] || rm -f "$out/src/$f"; done
+rm -rf "$out/stage"
+cmake -S "$out/src" -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out/build" -j "$jobs" --target demo-capture datagen >/dev/null
+sum=$(sha256sum "$out/build/datagen" | cut -d' ' -f1)
+if [ "$(cat "$out/build/data/.generated" 2>/dev/null)" != "$sum" ]; then
+  echo "compare-speed: making the revision's data pack"
+  rm -rf "$out/build/data"
+  "$out/build/datagen" "$out/build/data" >/dev/null
+  echo "$sum" > "$out/build/data/.generated"
+fi
+
+echo "compare-speed: building the working tree"
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs" --target demo-capture datagen >/dev/null
+[ -f build/data/.inventory ] || { echo "compare-speed: no data pack in build/data (run ./run.sh or ./test.sh once)" >&2; exit 1; }
+
+# ---- frames --------------------------------------------------------------------
+if [ "$frames" = 1 ]; then
+  cmake --build build -j "$jobs" --target pngdiff >/dev/null
+  for side in main tree; do
+    dir=build
+    [ "$side" = main ] && dir=$out/build
+    rm -rf "$out/frames/$side"
+    echo "compare-speed: rendering the $side frames"
+    (cd "$dir/data" && ../demo-capture --fps "$fps" --every "$every" "${scene[@]}" "${to[@]}" --out "$OLDPWD/$out/frames/$side" \
+      2>/dev/null) || { echo "compare-speed: the $side capture failed" >&2; exit 1; }
+  done
+  same=0 differ=0
+  while read -r name time; do
+    if result=$(build/pngdiff same "$out/frames/main/$name" "$out/frames/tree/$name"); then
+      same=$((same + 1))
+    else
+      differ=$((differ + 1))
+      echo "at $time s: ${result#*: }"
+    fi
+  done < "$out/frames/main/frames.txt"
+  echo "frames: $same the same pixels, $differ differ"
+  exit 0
+fi
+
+# ---- rounds --------------------------------------------------------------------
+run() {  # SIDE FILE [ARGS...]
+  local side=$1 file=$2; shift 2
+  local dir=build
+  [ "$side" = main ] && dir=$out/build
+  (cd "$dir/data" && ../demo-capture --bench --fps "$fps" "${scene[@]}" "${to[@]}" "$@" > "$OLDPWD/$file" 2>/dev/null) || {
+    echo "compare-speed: the $side run failed" >&2; exit 1; }
+}
+rm -f "$out"/runs/*
+for r in $(seq 1 "$rounds"); do
+  order=(main tree)
+  [ $((r % 2)) = 0 ] && order=(tree main)
+  for side in "${order[@]}"; do
+    echo "compare-speed: round $r of $rounds, $side"
+    run "$side" "$out/runs/$side-$r.txt"
+  done
+done
+if [ "$fragments" = 1 ]; then
+  for side in main tree; do
+    echo "compare-speed: fragments, $side"
+    run "$side" "$out/runs/fragments-$side.txt" --fragments
+  done
+fi
+
+# ---- report --------------------------------------------------------------------
+# Rows: "NAME  N frames  median W ms  95th W ms  CPU mean C ms  median C ms [M Mpix (offscreen O)  efficiency E %]"
+awk -v rounds="$rounds" -v fragments="$fragments" '
+  function field(line, word,   n, i, parts) {  # the number after `word`
+    n = split(line, parts, /[ \t]+/)
+    for (i = 1; i < n; i++) if (parts[i] == word) return parts[i + 1]
+    return ""
+  }
+  function rowName(line) { sub(/ +[0-9]+ frames.*/, "", line); return line }
+  function median(values, n,   i, j, t) {
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
+      t = values[j]; values[j] = values[j - 1]; values[j - 1] = t }
+    return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+  }
+  / frames +median / {
+    file = FILENAME; sub(/.*\//, "", file); sub(/\.txt$/, "", file)
+    name = rowName($0)
+    if (!(name in seen)) { seen[name] = 1; order[++names] = name }
+    if (file ~ /^fragments-/) {
+      side = substr(file, 11)
+      mp[side, name] = $0; sub(/ Mpix.*/, "", mp[side, name]); sub(/.* /, "", mp[side, name])
+      eff[side, name] = field($0, "efficiency")
+      next
+    }
+    split(file, p, "-"); side = p[1]; r = p[2]
+    cpu[side, name, r] = field($0, "mean")
+  }
+  /^fill rate/ { file = FILENAME; sub(/.*fragments-/, "", file); sub(/\.txt$/, "", file); rate[file] = $0; sub(/.*: /, "", rate[file]) }
+  END {
+    printf "%-30s %10s %10s %8s %14s", "CPU per frame", "main ms", "tree ms", "ratio", "spread"
+    if (fragments) printf " %11s %11s %9s %9s", "main Mpix", "tree Mpix", "main eff", "tree eff"
+    printf "\n"
+    for (i = 1; i <= names; i++) {
+      name = order[i]; n = 0
+      for (r = 1; r <= rounds; r++) {
+        if (!((("main", name, r) in cpu) && (("tree", name, r) in cpu))) continue
+        n++; ratio[n] = cpu["tree", name, r] / cpu["main", name, r]; a[n] = cpu["main", name, r]; b[n] = cpu["tree", name, r]
+      }
+      if (n == 0) continue
+      lo = ratio[1]; hi = ratio[1]
+      for (r = 2; r <= n; r++) { if (ratio[r] < lo) lo = ratio[r]; if (ratio[r] > hi) hi = ratio[r] }
+      printf "%-30s %10.2f %10.2f %8.3f %6.3f-%-7.3f", name, median(a, n), median(b, n), median(ratio, n), lo, hi
+      if (fragments) printf " %11s %11s %7s %% %7s %%", mp["main", name], mp["tree", name], eff["main", name], eff["tree", name]
+      printf "\n"
+    }
+    if (fragments) printf "fill rate probed: main %s, tree %s\n", rate["main"], rate["tree"]
+  }' "$out"/runs/*.txt
