@@ -197,6 +197,86 @@ TEST(Pictures, AdditiveSpritesAreGlowsOnBlack) {
     }
 }
 
+TEST(Pictures, PicturesTheScenesColourAreGrey) {
+    // The scenes multiply these by colours of their own (blue flakes, red fish,
+    // warm motes, pale yellow-green bands); a tinted picture would turn those
+    // colours into others.
+    const char* const grey[] = {
+        "32ca.jpg", "alphablob.jpg", "blob2bb.jpg", "blob41.jpg", "blob41c.jpg", "blobor.jpg", "blobor2.jpg",
+        "blobor2a.jpg", "blobor2ab.jpg", "blobor3.jpg", "blobortest.jpg", "corona.jpg", "d.jpg", "mask2.jpg",
+        "starburst.jpg", "starburst2.jpg", "starburst3.jpg", "sunflare.jpg", "tentacle.jpg", "hline.jpg",
+        "envmap5a.jpg", "envmap5aa.jpg", "envmap5ac.jpg", "seamless2.jpg", "seamless2b.jpg", "thestrips.jpg",
+        "gradient2a.jpg", "lumen.jpg", "lumen1.jpg", "lumen2.jpg", "lumen3.jpg", "g1.jpg", "g2.jpg", "g3.jpg",
+        "g4.jpg", "g5.jpg", "g6.jpg", "g7.jpg"};
+    for (const char* name : grey) {
+        Picture p = load(name);
+        int worstTint = 0;
+        for (size_t i = 0; i < p.rgb.size(); i += 3)
+            worstTint = std::max({worstTint, std::abs(p.rgb[i] - p.rgb[i + 1]), std::abs(p.rgb[i + 2] - p.rgb[i + 1])});
+        EXPECT_LE(worstTint, 3) << name << " is tinted";
+    }
+}
+
+TEST(Pictures, BeamSpritesAreBlackWhereTheBeamsPassTheEye) {
+    // Scene 2's thirty dust beams run through the eye at about t = 0.83 of their
+    // sprite (r = 0.66 from its middle); light there fills the window.
+    Picture p = load("blob41c.jpg");
+    const double c = p.width / 2.0;
+    int worst = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (std::hypot(x + 0.5 - c, y + 0.5 - c) / c >= 0.62)
+                worst = std::max<int>({worst, p.at(x, y)[0], p.at(x, y)[1], p.at(x, y)[2]});
+    EXPECT_LE(worst, 4);
+    EXPECT_GE(int(p.at(p.width / 2, p.height / 2)[1]), 200) << "no light in the middle";
+}
+
+TEST(Pictures, FishSpriteIsARingSoTheBodyShowsItsColour) {
+    // Scene 5's fish add a red or yellow body over a head of 0.42 its size and two
+    // blue side sprites as large as the body, all with this sprite: light inside
+    // the ring lands under the head and the sides and turns the body pink or white.
+    Picture p = load("blob2bb.jpg");
+    const double c = p.width / 2.0;
+    int inside = 0, rim = 255;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / c;
+            const int g = p.at(x, y)[1];
+            if (r < 0.55 || r > 0.93) inside = std::max(inside, g);
+            if (std::fabs(r - 0.78) < 0.03) rim = std::min(rim, g);
+        }
+    EXPECT_LE(inside, 6) << "light inside the ring or past it";
+    EXPECT_GE(rim, 200) << "the ring is dim";
+}
+
+TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {
+    // Scene 5's glow pass reads green, feeds back (broad light settles at about
+    // 2.1 times its level) and lies over the window as (0.56, 1.4, 3.0) x glow:
+    // glow of 0.64 or more is a white-cyan screen. Its sprite and sphere map
+    // cover much of the pass, so their average green stays well under that.
+    struct Case {
+        const char* name;
+        double maxMeanGreen;  // over the inscribed disc, 0..1
+        int minPeak;          // the highlights still show
+    };
+    const Case cases[] = {{"blob41.jpg", 0.08, 120}, {"envmap5a.jpg", 0.25, 200}};
+    for (const Case& k : cases) {
+        Picture p = load(k.name);
+        const double c = p.width / 2.0;
+        double sum = 0;
+        int n = 0, peak = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                if (std::hypot(x + 0.5 - c, y + 0.5 - c) > c) continue;
+                sum += p.at(x, y)[1] / 255.0;
+                ++n;
+                peak = std::max<int>(peak, p.at(x, y)[1]);
+            }
+        EXPECT_LE(sum / n, k.maxMeanGreen) << k.name;
+        EXPECT_GE(peak, k.minPeak) << k.name;
+    }
+}
+
 TEST(Pictures, DarkeningTextsAreBrightOnBlack) {
     // Drawn with (zero, 1 - src colour): black leaves the picture, white darkens.
     // Most of the picture must be black, and the text must reach white.

@@ -2,6 +2,7 @@
 // longer than the show, with its accents on the sync events' start times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Decoded {
     int channels = 0;
     long rate = 0;
     std::vector<float> mono;
+    float peak = 0;  // largest magnitude of any channel, as decoded (before any clipping)
 };
 
 Decoded decode(const std::string& path) {
@@ -33,7 +35,10 @@ Decoded decode(const std::string& path) {
         if (n <= 0) break;
         for (long i = 0; i < n; ++i) {
             float s = 0;
-            for (int c = 0; c < d.channels; ++c) s += pcm[c][i];
+            for (int c = 0; c < d.channels; ++c) {
+                s += pcm[c][i];
+                d.peak = std::max(d.peak, std::fabs(pcm[c][i]));
+            }
             d.mono.push_back(s / float(d.channels));
         }
     }
@@ -85,6 +90,16 @@ TEST(Soundtrack, IsStereo44kAndALittleLongerThanTheShow) {
     double seconds = double(d.mono.size()) / d.rate;
     EXPECT_GT(seconds, 314.5);
     EXPECT_LT(seconds, 330.0);
+}
+
+TEST(Soundtrack, LeavesHeadroomForLossyAudio) {
+    // The video's audio is encoded again from the decoded track; a peak at full
+    // scale would clip there.
+    const Decoded& d = soundtrack();
+    ASSERT_GT(d.mono.size(), 0u);
+    const double peakDb = 20 * std::log10(double(d.peak));
+    EXPECT_LE(peakDb, -1.0) << "the soundtrack peaks at " << peakDb << " dBFS";
+    EXPECT_GT(peakDb, -6.0) << "the soundtrack is mastered far below full scale";
 }
 
 TEST(Soundtrack, AccentsFallOnTheSyncEventStarts) {

@@ -8,13 +8,31 @@
 # With SCENE only that scene's single-scene moments are taken; SCENE "show" takes the
 # show-mode moments (lines whose capture arguments have no --scene).
 # References are 200x150 (800x600 frames shrunk four times).
+# colours.txt holds looks a moment must keep (a colour class's share of the frame,
+# measured by colourshare, built beside pngdiff); both modes check them on the
+# captured frame, so a reference is never rewritten to a frame that lost its look.
 set -u
 mode=$1 capture=$2 pngdiff=$3 data=$4
 out=${5:-$(mktemp -d)}
 only=${6:-${PICTURE_SCENE:-}}
 here=$(cd "$(dirname "$0")" && pwd)
+colourshare=$(dirname "$pngdiff")/colourshare
 mkdir -p "$out"
 failures=0
+
+# Checks the frame of moment NAME against its lines in colours.txt; 1 when one fails.
+check_colours() {  # name frame
+  local ok=0 cname class side share
+  while read -r cname class side share; do
+    case "$cname" in ''|'#'*) continue ;; esac
+    [ "$cname" = "$1" ] || continue
+    "$colourshare" check "$2" "$class" "$side" "$share" >/dev/null || {
+      echo "FAILED: $1: $("$colourshare" check "$2" "$class" "$side" "$share")"
+      ok=1
+    }
+  done <"$here/colours.txt"
+  return $ok
+}
 
 # Moments that share their capture arguments are rendered by one capture run, from
 # the start to the latest moment, writing only the moments' frames; every moment then takes
@@ -66,6 +84,11 @@ for key in "${groups[@]}"; do
       continue
     fi
     frame="$frames/$frame"
+    if ! check_colours "$name" "$frame"; then
+      cp "$frame" "$out/$name-frame.png"
+      failures=$((failures + 1))
+      continue
+    fi
     if [ "$mode" = update ]; then
       "$pngdiff" shrink "$frame" 4 "$here/references/$name.png" && echo "updated references/$name.png"
     elif ! "$pngdiff" compare "$here/references/$name.png" "$frame" "$out/$name-diff.png"; then

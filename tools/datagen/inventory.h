@@ -1,6 +1,16 @@
 // The data pack's inventory: one row per file the show reads, with its size,
-// its kind, its encoding and who uses it how. The generator walks these tables
-// and nothing else, so a file is in the pack exactly when it has a row here.
+// its kind, its encoding, how the show draws it and the look it is made for.
+// The generator walks these tables and nothing else, so a file is in the pack
+// exactly when it has a row here.
+//
+// "uses" is the reading of the show's code: scene, texture id, blend, the
+// colour the picture is multiplied by, the channels read, how often it is
+// stacked or fed back. "look" is what the picture holds so that the screen
+// shows what the scene is meant to show. Most scenes colour their sprites,
+// maps and strips themselves, so those pictures are grey (their shape only);
+// where layers add up or feed back, their energy is kept low enough that the
+// picture does not saturate; sprites stretched along beams through the eye are
+// black well before their edge. Change a picture starting from its row.
 //
 // Sizes are powers of two (the show uploads pictures without resizing). The
 // sizes that bind: capture targets are exactly what their scene copies into
@@ -36,12 +46,14 @@ struct PictureRow {
     JpegEncoding encoding;
     PaintFn paint;
     const char* uses;  // scene, texture id and how it is drawn
+    const char* look;  // what the picture holds, and why
 };
 
 struct MeshRow {
     const char* name;  // file name under meshes/
     MeshBuildFn build;
     const char* uses;
+    const char* look;
 };
 
 extern const PictureRow kPictures[];
@@ -49,6 +61,8 @@ extern const size_t kPictureCount;
 extern const MeshRow kMeshes[];
 extern const size_t kMeshCount;
 extern const char* const kSoundtrackName;  // under meshes/
+extern const char* const kSoundtrackUses;
+extern const char* const kSoundtrackLook;
 
 const char* kindName(PictureKind kind);
 

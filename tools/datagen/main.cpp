@@ -5,7 +5,7 @@
 //   datagen --sheet OUT.png   a contact sheet of every picture, for review
 //   datagen --show NAME OUT.png  one picture (as encoded) at full size, or a
 //                             .3dc mesh seen from three sides
-//   datagen --list            the inventory: file, size, kind, uses
+//   datagen --list            the inventory: file, size, kind, uses, look
 #include <cstdio>
 #include <cstring>
 
@@ -18,11 +18,13 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--show") == 0) return showPicture(argv[2], argv[3]) ? 0 : 1;
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
         for (size_t i = 0; i < kPictureCount; ++i)
-            std::printf("textures/%-20s %4dx%-4d %-15s %s\n", kPictures[i].name, kPictures[i].width,
-                        kPictures[i].height, kindName(kPictures[i].kind), kPictures[i].uses);
+            std::printf("textures/%-20s %4dx%-4d %-15s %s | look: %s\n", kPictures[i].name, kPictures[i].width,
+                        kPictures[i].height, kindName(kPictures[i].kind), kPictures[i].uses, kPictures[i].look);
         for (size_t i = 0; i < kMeshCount; ++i)
-            std::printf("meshes/%-22s %-25s %s\n", kMeshes[i].name, "mesh", kMeshes[i].uses);
-        std::printf("meshes/%-22s %-25s %s\n", kSoundtrackName, "soundtrack", "played once from the start");
+            std::printf("meshes/%-22s %-25s %s | look: %s\n", kMeshes[i].name, "mesh", kMeshes[i].uses,
+                        kMeshes[i].look);
+        std::printf("meshes/%-22s %-25s %s | look: %s\n", kSoundtrackName, "soundtrack", kSoundtrackUses,
+                    kSoundtrackLook);
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {

@@ -318,7 +318,9 @@ std::vector<uint8_t> buildCrystalMesh() {
 
 std::vector<uint8_t> buildCrystalShellMesh() {
     // A faceted crystal ball: a geodesic shell with jittered radii, flat facets.
-    TriMesh ball = icosphere(2);
+    // Every facet carries one additive spark in the reef's glow pass, five balls
+    // at a time, and the glow feeds back: 80 facets, so the sparks stay sparks.
+    TriMesh ball = icosphere(1);
     Rng rng(51);
     std::vector<float> radius(size_t(ball.vertexCount()));
     for (float& r : radius) r = 0.5f * rng.range(0.85f, 1.1f);

@@ -73,10 +73,14 @@ Rgb hsv(float h, float s, float v) {
     return mix(Rgb{1, 1, 1}, Rgb{r, g, b}, s) * v;
 }
 
-void glowSprite(Image& img, Rgb rim, Rgb core, float power, float coreSize) {
+// A grey glow: the scenes multiply every sprite by a colour of their own, so
+// the sprite carries only its shape. The halo reaches 'reach' (in half widths)
+// and is exactly 0 beyond; the core spans 'coreSize'.
+void greyGlow(Image& img, float halo, float reach, float haloPower, float core, float coreSize,
+              float corePower) {
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, rim, power);
-    addGlow(img, c, c, c * coreSize, core, power * 1.5f);
+    addGlow(img, c, c, c * reach, Rgb{halo, halo, halo}, haloPower);
+    addGlow(img, c, c, c * coreSize, Rgb{core, core, core}, corePower);
 }
 
 // ---- screens ------------------------------------------------------------------
@@ -201,30 +205,47 @@ void paintGrainAdditive2(Image& img) {
 
 // ---- sprites ------------------------------------------------------------------
 
-void paintGlowWhite(Image& img) { glowSprite(img, Rgb{0.35f, 0.4f, 0.5f}, Rgb{0.8f, 0.8f, 0.8f}, 3, 0.4f); }
-void paintGlowBlue(Image& img) { glowSprite(img, Rgb{0.15f, 0.35f, 0.8f}, Rgb{0.6f, 0.75f, 0.9f}, 2.5f, 0.45f); }
-void paintGlowWarm(Image& img) { glowSprite(img, Rgb{0.8f, 0.45f, 0.15f}, Rgb{0.6f, 0.6f, 0.45f}, 2.5f, 0.4f); }
-void paintGlowOrange(Image& img) { glowSprite(img, Rgb{0.9f, 0.35f, 0.05f}, Rgb{0.5f, 0.45f, 0.3f}, 2.2f, 0.35f); }
-void paintGlowViolet(Image& img) { glowSprite(img, Rgb{0.5f, 0.2f, 0.8f}, Rgb{0.6f, 0.6f, 0.8f}, 2.5f, 0.4f); }
-void paintGlowTeal(Image& img) { glowSprite(img, Rgb{0.1f, 0.6f, 0.6f}, Rgb{0.6f, 0.8f, 0.7f}, 2.8f, 0.35f); }
-void paintGlowGrey(Image& img) { glowSprite(img, Rgb{0.5f, 0.5f, 0.5f}, Rgb{0.5f, 0.5f, 0.5f}, 2.5f, 0.4f); }
+void paintGlowSoft(Image& img) { greyGlow(img, 0.42f, 0.98f, 3, 0.8f, 0.4f, 4.5f); }
+
+void paintGlowShort(Image& img) {
+    // Also stretched along long beams that pass the eye, where t (along) is
+    // about 0.83, r = 0.66: black from r = 0.6 on, or thirty beams through the
+    // eye fill the window.
+    greyGlow(img, 0.3f, 0.6f, 2, 0.75f, 0.3f, 2.5f);
+}
+
+void paintFishBody(Image& img) {
+    // The fish: a body quad of 1.53 in red or yellow, concentric with a head of
+    // 0.64, and two blue side sprites of 1.5 set 0.6 to either side, all added.
+    // Any light inside the disc lands under the sides and the head (and under the
+    // other fish close to the camera) and turns the body pink or white. A ring
+    // dark inside, bright at r 0.78 and black from 0.9: the body's ring lies
+    // outside the head's and crosses the sides' rings only in four short arcs, so
+    // the rest of it shows the body's own red or yellow.
+    forEachRadius(img, [&](int x, int y, float r) {
+        float v = smoothstep(0.6f, 0.78f, r) * (1 - smoothstep(0.78f, 0.9f, r));
+        img.set(x, y, Rgb{v, v, v});
+    });
+}
+
+void paintGlowReef(Image& img) {
+    // The reef's sprite and the sphere map of its knot and wire balls, drawn
+    // into the glow pass, which feeds back on itself (about 2.1 times its level
+    // for broad light) and lies over the window three times (up to 3 x in blue):
+    // a small core and a faint halo, so that broad light stays dim.
+    greyGlow(img, 0.13f, 0.95f, 2, 0.5f, 0.35f, 2.5f);
+    forEachRadius(img, [&](int x, int y, float r) {
+        float ring = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.0f)) * 0.08f;
+        img.add(x, y, Rgb{ring, ring, ring}, softFalloff(r, 1));
+    });
+}
 
 void paintGlowSpark(Image& img) {
     // A tight hot core in a wide faint halo: reads as a spark even when small.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, Rgb{0.2f, 0.3f, 0.6f}, 4);
-    addGlow(img, c, c, c * 0.3f, Rgb{0.6f, 0.7f, 0.9f}, 3);
+    addGlow(img, c, c, c * 0.98f, Rgb{0.3f, 0.3f, 0.3f}, 4);
+    addGlow(img, c, c, c * 0.3f, Rgb{0.7f, 0.7f, 0.7f}, 3);
     addGlow(img, c, c, c * 0.1f, Rgb{0.8f, 0.8f, 0.8f}, 2);
-}
-
-void paintGlowCoreRing(Image& img) {
-    // A glow with a faint ring; doubles as a sphere map where the bright middle
-    // faces the viewer.
-    glowSprite(img, Rgb{0.2f, 0.5f, 0.7f}, Rgb{0.7f, 0.7f, 0.6f}, 2, 0.4f);
-    forEachRadius(img, [&](int x, int y, float r) {
-        float ring = std::exp(-std::pow((r - 0.62f) / 0.07f, 2.0f)) * 0.25f;
-        img.add(x, y, Rgb{0.3f, 0.6f, 0.9f}, ring * softFalloff(r, 1));
-    });
 }
 
 void paintDot(Image& img) {
@@ -235,16 +256,16 @@ void paintDot(Image& img) {
 
 void paintDust(Image& img) {
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.95f, Rgb{0.3f, 0.28f, 0.22f}, 3);
-    addGlow(img, c, c, c * 0.25f, Rgb{0.7f, 0.65f, 0.55f}, 2);
+    addGlow(img, c, c, c * 0.95f, Rgb{0.28f, 0.28f, 0.28f}, 3);
+    addGlow(img, c, c, c * 0.25f, Rgb{0.66f, 0.66f, 0.66f}, 2);
 }
 
 void paintBeamSprite(Image& img) {
     // For beams drawn with s across and t along: soft across, long along, and a
     // round glow when used as a facing sprite.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, Rgb{0.45f, 0.3f, 0.2f}, 2.5f);
-    addEllipseGlow(img, c, c, c * 0.25f, c * 0.95f, 0, Rgb{0.6f, 0.6f, 0.55f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{0.32f, 0.32f, 0.32f}, 2.5f);
+    addEllipseGlow(img, c, c, c * 0.25f, c * 0.95f, 0, Rgb{0.6f, 0.6f, 0.6f}, 2);
     addGlow(img, c, c, c * 0.15f, Rgb{0.5f, 0.5f, 0.5f}, 2);
 }
 
@@ -267,9 +288,9 @@ void paintMaskDiscRinged(Image& img) {
 void paintSparkStar(Image& img) {
     // Four-pointed spark; it spins on screen, so the points read as motion.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.5f, Rgb{0.4f, 0.35f, 0.5f}, 3);
-    addEllipseGlow(img, c, c, c * 0.95f, c * 0.07f, 0, Rgb{0.8f, 0.8f, 0.9f}, 1.5f);
-    addEllipseGlow(img, c, c, c * 0.07f, c * 0.95f, 0, Rgb{0.8f, 0.8f, 0.9f}, 1.5f);
+    addGlow(img, c, c, c * 0.5f, Rgb{0.42f, 0.42f, 0.42f}, 3);
+    addEllipseGlow(img, c, c, c * 0.95f, c * 0.07f, 0, Rgb{0.83f, 0.83f, 0.83f}, 1.5f);
+    addEllipseGlow(img, c, c, c * 0.07f, c * 0.95f, 0, Rgb{0.83f, 0.83f, 0.83f}, 1.5f);
     addGlow(img, c, c, c * 0.15f, Rgb{0.6f, 0.6f, 0.6f}, 2);
 }
 
@@ -290,7 +311,7 @@ void paintCorona(Image& img) {
             float ring = std::exp(-std::pow((r - 0.55f) / 0.09f, 2.0f));
             float streaks = rays(a, 48, 501, 8) * std::exp(-std::max(r - 0.5f, 0.0f) * 5);
             float v = (ring * 0.8f + streaks * 0.6f * smoothstep(0.4f, 0.55f, r)) * softFalloff(r, 1);
-            img.set(x, y, Rgb{1.0f, 0.8f, 0.55f} * v);
+            img.set(x, y, Rgb{0.8f, 0.8f, 0.8f} * v);
         }
 }
 
@@ -306,18 +327,18 @@ static void starburst(Image& img, Rgb colour, int count, uint32_t seed) {
         }
 }
 
-void paintStarburst(Image& img) { starburst(img, Rgb{1.0f, 0.8f, 0.5f}, 24, 511); }
-void paintStarburstCool(Image& img) { starburst(img, Rgb{0.6f, 0.8f, 1.0f}, 32, 512); }
-void paintStarburstGrey(Image& img) { starburst(img, Rgb{0.8f, 0.8f, 0.8f}, 16, 513); }
+void paintStarburst(Image& img) { starburst(img, Rgb{0.85f, 0.85f, 0.85f}, 24, 511); }
+void paintStarburstDense(Image& img) { starburst(img, Rgb{0.55f, 0.55f, 0.55f}, 32, 512); }
+void paintStarburstSparse(Image& img) { starburst(img, Rgb{0.8f, 0.8f, 0.8f}, 16, 513); }
 
 void paintSunflare(Image& img) {
     float c = img.width * 0.5f;
-    starburst(img, Rgb{0.9f, 0.7f, 0.4f}, 12, 521);
+    starburst(img, Rgb{0.75f, 0.75f, 0.75f}, 12, 521);
     forEachRadius(img, [&](int x, int y, float r) {
-        float halo = std::exp(-std::pow((r - 0.72f) / 0.04f, 2.0f)) * 0.25f;
-        img.add(x, y, Rgb{0.4f, 0.7f, 0.9f}, halo * softFalloff(r, 1));
+        float halo = std::exp(-std::pow((r - 0.72f) / 0.04f, 2.0f)) * 0.2f;
+        img.add(x, y, Rgb{0.7f, 0.7f, 0.7f}, halo * softFalloff(r, 1));
     });
-    addGlow(img, c, c, c * 0.2f, Rgb{0.6f, 0.6f, 0.5f}, 1.5f);
+    addGlow(img, c, c, c * 0.2f, Rgb{0.58f, 0.58f, 0.58f}, 1.5f);
 }
 
 void paintTentacle(Image& img) {
@@ -328,8 +349,8 @@ void paintTentacle(Image& img) {
         float a = t * 4.2f, rad = c * (0.85f - 0.6f * t);
         float x = c + std::cos(a) * rad, y = c + std::sin(a) * rad;
         float size = c * (0.16f - 0.1f * t);
-        addGlow(img, x, y, size * 2.2f, Rgb{0.15f, 0.35f, 0.3f}, 2);
-        addGlow(img, x, y, size, Rgb{0.5f, 0.8f, 0.6f} * (1 - 0.5f * t), 2);
+        addGlow(img, x, y, size * 2.2f, Rgb{0.28f, 0.28f, 0.28f}, 2);
+        addGlow(img, x, y, size, Rgb{0.68f, 0.68f, 0.68f} * (1 - 0.5f * t), 2);
     }
     fadeToBlackOutside(img, 0.75f, 0.95f);
 }
@@ -342,18 +363,18 @@ void paintHLine(Image& img) {
             float u = (x + 0.5f) / w * 2 - 1, v = ((y + 0.5f) / h * 2 - 1);
             float along = softFalloff(std::fabs(u), 1.5f);
             float across = std::exp(-v * v * 60) + 0.3f * std::exp(-v * v * 6) * softFalloff(std::fabs(v), 1);
-            img.set(x, y, Rgb{0.6f, 0.85f, 1.0f} * (along * across));
+            img.set(x, y, Rgb{0.9f, 0.9f, 0.9f} * (along * across));
         }
 }
 
 // ---- maps ---------------------------------------------------------------------
 
-static Rgb chromeEnv(V3 r, Rgb sky, Rgb horizon, Rgb ground, Rgb sun) {
+static Rgb chromeEnv(V3 r, Rgb sky, Rgb horizon, Rgb ground, Rgb sun, float band = 0.35f) {
     float y = r.y;
     Rgb c = y > 0 ? mix(horizon, sky, std::pow(y, 0.6f))
                   : mix(horizon * 0.6f, ground, std::pow(-y, 0.4f));
     // Bright band at the horizon and a sun up and to the left.
-    c = c + Rgb{1, 1, 1} * (0.35f * std::exp(-y * y * 300));
+    c = c + Rgb{1, 1, 1} * (band * std::exp(-y * y * 300));
     // Distant hills on the horizon and a mottled ground give the chrome
     // something to bend.
     float azimuth = std::atan2(r.x, r.z);
@@ -366,28 +387,32 @@ static Rgb chromeEnv(V3 r, Rgb sky, Rgb horizon, Rgb ground, Rgb sun) {
 }
 
 void paintChrome(Image& img) {
+    // The reef's chrome: seen mostly through the glow pass, which feeds back on
+    // itself and lies over the window in blue; a dim grey world with a thin
+    // bright horizon and a small sun, so the chrome reads as highlights on dark
+    // rather than a broad light.
     paintSphereMap(img, [](V3 r) {
-        return chromeEnv(r, Rgb{0.35f, 0.55f, 0.85f}, Rgb{0.95f, 0.95f, 0.95f},
-                         Rgb{0.08f, 0.07f, 0.06f}, Rgb{1, 0.95f, 0.8f});
+        return chromeEnv(r, Rgb{0.18f, 0.18f, 0.18f}, Rgb{0.45f, 0.45f, 0.45f}, Rgb{0.04f, 0.04f, 0.04f},
+                         Rgb{0.85f, 0.85f, 0.85f}, 0.2f);
     });
 }
 
-void paintChromeCool(Image& img) {
+void paintChromePanels(Image& img) {
     paintSphereMap(img, [](V3 r) {
-        Rgb c = chromeEnv(r, Rgb{0.1f, 0.3f, 0.55f}, Rgb{0.8f, 0.9f, 1.0f}, Rgb{0.02f, 0.04f, 0.08f},
-                          Rgb{0.8f, 0.9f, 1.0f});
+        Rgb c = chromeEnv(r, Rgb{0.3f, 0.3f, 0.3f}, Rgb{0.9f, 0.9f, 0.9f}, Rgb{0.04f, 0.04f, 0.04f},
+                          Rgb{0.9f, 0.9f, 0.9f});
         // A few window-like light panels for the chrome to catch.
         float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 12.0f);
-        return c + Rgb{0.3f, 0.35f, 0.4f} * (p * clamp01(r.z + 0.3f));
+        return c + Rgb{0.35f, 0.35f, 0.35f} * (p * clamp01(r.z + 0.3f));
     });
 }
 
-void paintSkyGold(Image& img) {
+void paintSkyClouds(Image& img) {
     paintSphereMap(img, [](V3 r) {
         float clouds = fbm(r.x * 2 + 5, r.z * 2 + 5, 0, 0, 4, 601);
-        Rgb c = chromeEnv(r, Rgb{0.2f, 0.25f, 0.55f}, Rgb{1.0f, 0.7f, 0.35f}, Rgb{0.1f, 0.05f, 0.02f},
-                          Rgb{1.0f, 0.8f, 0.4f});
-        return c + Rgb{0.35f, 0.25f, 0.2f} * (smoothstep(0.5f, 0.75f, clouds) * clamp01(r.y * 3));
+        Rgb c = chromeEnv(r, Rgb{0.28f, 0.28f, 0.28f}, Rgb{0.8f, 0.8f, 0.8f}, Rgb{0.06f, 0.06f, 0.06f},
+                          Rgb{0.9f, 0.9f, 0.9f});
+        return c + Rgb{0.3f, 0.3f, 0.3f} * (smoothstep(0.5f, 0.75f, clouds) * clamp01(r.y * 3));
     });
 }
 
@@ -411,7 +436,7 @@ void paintCaustics(Image& img) {
         for (int x = 0; x < img.width; ++x) {
             float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
             float c = causticValue(u, v, 4, 611);
-            img.set(x, y, Rgb{0.2f, 0.45f, 0.55f} * (0.3f + 0.5f * c) + Rgb{0.8f, 0.9f, 0.9f} * (c * c * 0.5f));
+            img.set(x, y, Rgb{0.42f, 0.42f, 0.42f} * (0.3f + 0.5f * c) + Rgb{0.85f, 0.85f, 0.85f} * (c * c * 0.5f));
         }
 }
 
@@ -422,7 +447,7 @@ void paintWaterTile(Image& img) {
             float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
             float c = causticValue(u, v, 4, 621);
             float base = fbm(u, v, 4, 4, 4, 622);
-            img.set(x, y, mix(Rgb{0.05f, 0.2f, 0.3f}, Rgb{0.3f, 0.6f, 0.7f}, base) + Rgb{0.6f, 0.8f, 0.8f} * (c * 0.6f));
+            img.set(x, y, mix(Rgb{0.2f, 0.2f, 0.2f}, Rgb{0.55f, 0.55f, 0.55f}, base) + Rgb{0.45f, 0.45f, 0.45f} * c);
         }
 }
 
@@ -477,13 +502,14 @@ void paintGround(Image& img) {
 }
 
 void paintRibbonGradient(Image& img) {
-    // s across the ribbon: bright core, dark edges; t along: hue drifts.
+    // s across the ribbon: bright core, dark edges; t along: brightest midway.
+    // Grey: every ribbon family has a colour of its own.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height;
             float across = std::pow(std::sin(s * kPi), 2.0f);
-            Rgb c = hsv(0.5f + 0.35f * t, 0.6f, 1.0f);
-            img.set(x, y, c * (across * (0.35f + 0.65f * std::sin(t * kPi))));
+            float v = 0.9f * across * (0.35f + 0.65f * std::sin(t * kPi));
+            img.set(x, y, Rgb{v, v, v});
         }
 }
 
@@ -517,8 +543,8 @@ void paintStrand(Image& img) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
             float core = std::exp(-t * t * 18);
             float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
-            Rgb c = mix(Rgb{0.2f, 0.5f, 1.0f}, Rgb{0.9f, 0.6f, 1.0f}, beads);
-            img.set(x, y, c * (0.4f + 0.6f * core));
+            float v = (0.55f + 0.4f * beads) * (0.4f + 0.6f * core);
+            img.set(x, y, Rgb{v, v, v});
         }
 }
 
@@ -542,14 +568,13 @@ void paintFlakeAtlas(Image& img) {
     // cell with a black margin, so neighbouring cells never bleed in. Cells
     // count from the bottom-left corner (texture coordinates start there), so
     // the 2 spare rows are at the top and the 2 spare columns at the right.
-    // The bottom three rows, which the blob scene uses alone, are warm.
+    // Grey: both scenes colour the flakes blue.
     const int cell = 51, top = img.height - 10 * cell;
     for (int j = 0; j < 10; ++j)
         for (int i = 0; i < 10; ++i) {
             Rng rng(700 + j * 10 + i);
             float cx = i * cell + cell * 0.5f, cy = top + j * cell + cell * 0.5f;
-            float hue = 0.5f + 0.2f * rng.unit() - (j > 6 ? 0.45f : 0.0f);
-            Rgb col = hsv(hue, 0.45f, 1.0f);
+            Rgb col = Rgb{1, 1, 1} * rng.range(0.75f, 1.0f);
             addGlow(img, cx, cy, cell * 0.42f, col * 0.25f, 2.5f);
             int arms = 4 + int(rng.unit() * 4);
             float turn = rng.range(0, kPi);
@@ -574,7 +599,7 @@ void paintLeafStrip(Image& img) {
         float ca = std::cos(ang), sa = std::sin(ang);
         float length = std::min(cell, img.height) * 0.44f;
         float width = length * (0.12f + 0.3f * std::fabs(turn));
-        Rgb colour = mix(Rgb{0.95f, 0.55f, 0.15f}, Rgb{0.45f, 0.9f, 0.3f}, 0.5f + 0.5f * turn);
+        Rgb colour = Rgb{1, 1, 1} * (0.6f + 0.3f * std::fabs(turn));
         float cx = f * cell + cell * 0.5f, cy = img.height * 0.5f;
         for (int y = 0; y < img.height; ++y)
             for (int x = f * cell; x < (f + 1) * cell; ++x) {
@@ -588,7 +613,7 @@ void paintLeafStrip(Image& img) {
                 float veins = std::pow(std::fabs(std::sin((along * 5 + std::fabs(across) / length * 3) * kPi)), 12.0f);
                 float glow = 0.45f + 0.35f * veins * (half > 2 ? 1.0f : 0.0f);
                 img.add(x, y, colour, edge * glow);
-                img.add(x, y, Rgb{0.6f, 0.6f, 0.4f}, edge * rib * 0.5f);
+                img.add(x, y, Rgb{0.55f, 0.55f, 0.55f}, edge * rib * 0.5f);
             }
         addGlow(img, cx, cy, cell * 0.48f, colour * 0.12f, 2);
     }
@@ -612,8 +637,8 @@ static void tileStrip(Image& img, Rgb a, Rgb b, uint32_t seed) {
             }
 }
 
-void paintTileStrip(Image& img) { tileStrip(img, Rgb{0.3f, 0.6f, 1.0f}, Rgb{0.7f, 0.4f, 0.9f}, 801); }
-void paintTileStripGold(Image& img) { tileStrip(img, Rgb{1.0f, 0.75f, 0.35f}, Rgb{0.9f, 0.5f, 0.2f}, 802); }
+void paintTileStrip(Image& img) { tileStrip(img, Rgb{0.8f, 0.8f, 0.8f}, Rgb{0.6f, 0.6f, 0.6f}, 801); }
+void paintTileStripBright(Image& img) { tileStrip(img, Rgb{1.0f, 1.0f, 1.0f}, Rgb{0.8f, 0.8f, 0.8f}, 802); }
 
 static void glyphStrip(Image& img, uint32_t seed) {
     // A line of glowing signs (8:1): letters of no language, set in DejaVu.
@@ -623,9 +648,8 @@ static void glyphStrip(Image& img, uint32_t seed) {
     std::string line;
     for (int i = 0; i < 9; ++i) line += signs[rng.next() % 20];
     float h = img.height * 0.8f;
-    Rgb colour = hsv(0.45f + 0.05f * (seed % 7), 0.35f, 1.0f);
-    addGlowText(img, Font::Sans, h, img.width * 0.5f, img.height * 0.78f, line, colour * 0.9f,
-                colour * 0.6f, 2, img.height * 0.18f);
+    addGlowText(img, Font::Sans, h, img.width * 0.5f, img.height * 0.78f, line, Rgb{0.9f, 0.9f, 0.9f},
+                Rgb{0.55f, 0.55f, 0.55f}, 2, img.height * 0.18f);
 }
 
 void paintGlyphStrip1(Image& img) { glyphStrip(img, 901); }
@@ -813,8 +837,10 @@ void paintFigures(Image& img) {
         for (int x = 0; x < img.width; ++x) {
             float v = (y + 0.5f) / img.height;
             float cov = figuresCoverage(x + 0.5f, y + 0.5f, img.width, img.height);
-            Rgb body = mix(Rgb{0.9f, 0.8f, 0.6f}, Rgb{0.5f, 0.35f, 0.5f}, v);
-            img.set(x, y, mix(Rgb{0.05f, 0.05f, 0.08f}, body, cov));
+            // Nearly grey: the pool tints the banner blue, the creatures' scene
+            // shows it as it is.
+            Rgb body = mix(Rgb{0.9f, 0.86f, 0.8f}, Rgb{0.55f, 0.52f, 0.55f}, v);
+            img.set(x, y, mix(Rgb{0.05f, 0.05f, 0.05f}, body, cov));
         }
 }
 
@@ -835,7 +861,7 @@ void paintCaption(Image& img) {
 
 void paintGroupLogo(Image& img) {
     addGlowText(img, Font::SansBold, img.height * 0.85f, img.width * 0.5f, img.height * 0.8f, "KESTRO",
-                Rgb{0.9f, 0.95f, 1.0f}, Rgb{0.3f, 0.5f, 0.9f}, 4, img.height * 0.35f);
+                Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.5f, 0.5f, 0.5f}, 4, img.height * 0.35f);
 }
 
 void paintTitle(Image& img) {

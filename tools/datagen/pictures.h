@@ -1,6 +1,6 @@
-// The painters of the pack's pictures, one per file (a few shared with a
-// parameter). Each paints into a canvas the inventory has already sized; what a
-// picture shows follows from how the show draws it (see the inventory's uses).
+// The painters of the pack's pictures, one per file (a few shared). Each paints
+// into a canvas the inventory has already sized; what a picture shows follows
+// from how the show draws it (see the inventory's uses and look).
 #pragma once
 
 #include "image.h"
@@ -19,15 +19,11 @@ void paintFilmGrain(Image&);
 void paintGrainAdditive(Image&);
 void paintGrainAdditive2(Image&);
 
-void paintGlowWhite(Image&);
-void paintGlowBlue(Image&);
-void paintGlowWarm(Image&);
-void paintGlowOrange(Image&);
+void paintGlowSoft(Image&);
+void paintGlowShort(Image&);
+void paintFishBody(Image&);
+void paintGlowReef(Image&);
 void paintGlowSpark(Image&);
-void paintGlowViolet(Image&);
-void paintGlowTeal(Image&);
-void paintGlowCoreRing(Image&);
-void paintGlowGrey(Image&);
 void paintDot(Image&);
 void paintDust(Image&);
 void paintBeamSprite(Image&);
@@ -37,15 +33,15 @@ void paintSparkStar(Image&);
 void paintDisc(Image&);
 void paintCorona(Image&);
 void paintStarburst(Image&);
-void paintStarburstCool(Image&);
-void paintStarburstGrey(Image&);
+void paintStarburstDense(Image&);
+void paintStarburstSparse(Image&);
 void paintSunflare(Image&);
 void paintTentacle(Image&);
 void paintHLine(Image&);
 
 void paintChrome(Image&);
-void paintChromeCool(Image&);
-void paintSkyGold(Image&);
+void paintChromePanels(Image&);
+void paintSkyClouds(Image&);
 void paintSkyDusk(Image&);
 void paintCaustics(Image&);
 void paintWaterTile(Image&);
@@ -63,7 +59,7 @@ void paintStrandAlpha(Image&);
 void paintFlakeAtlas(Image&);
 void paintLeafStrip(Image&);
 void paintTileStrip(Image&);
-void paintTileStripGold(Image&);
+void paintTileStripBright(Image&);
 void paintGlyphStrip1(Image&);
 void paintGlyphStrip2(Image&);
 void paintGlyphStrip3(Image&);

@@ -378,10 +378,14 @@ std::vector<float> synthesiseSoundtrack() {
 
     // Level: bring the whole track to a fixed loudness, then round off the few
     // peaks (the accents' first cycles) with a soft knee instead of letting
-    // them set the level. Fixed numbers, so the level never depends on chance.
+    // them set the level, and leave headroom under full scale: the encoder's
+    // error adds about 1.6 dB to the noise hits' peaks, and the video's audio is
+    // encoded once more from the decoded track. Fixed numbers, so the level never
+    // depends on chance.
     double power = 0;
     for (size_t i = 0; i < frames; ++i) power += double(dry.l[i]) * dry.l[i] + double(dry.r[i]) * dry.r[i];
     const float gain = float(0.13 / std::sqrt(power / (2.0 * frames) + 1e-12));
+    const float master = 0.7f;  // the knee tops out at 0.95: -3.5 dBFS before encoding
     auto knee = [](float x) {
         const float start = 0.6f, room = 0.35f;
         float a = std::fabs(x);
@@ -390,8 +394,8 @@ std::vector<float> synthesiseSoundtrack() {
     };
     std::vector<float> out(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        out[i * 2] = knee(dry.l[i] * gain);
-        out[i * 2 + 1] = knee(dry.r[i] * gain);
+        out[i * 2] = knee(dry.l[i] * gain) * master;
+        out[i * 2 + 1] = knee(dry.r[i] * gain) * master;
     }
     return out;
 }

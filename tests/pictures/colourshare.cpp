@@ -1,0 +1,176 @@
+// Measures how much of a frame falls into a few named colour classes, so that a
+// look ("a washed-out cyan screen", "orange beams", "red and yellow fish") can be
+// counted over many frames and held by the picture tests.
+//
+//   colourshare FRAME.png...                      one line per frame: the share of
+//       every class, in percent
+//   colourshare count CLASS SHARE FRAME.png...    how many frames have more than
+//       SHARE (0..1) of their pixels in CLASS, and which
+//   colourshare check FRAME.png CLASS below|above SHARE   exit 1 when the frame's
+//       share of CLASS is not below (above) SHARE
+//
+// Classes (8-bit RGB; hue in degrees, saturation and value 0..1 as in HSV):
+//   pale-cyan      blue >= 150 and green >= 0.9 x blue: the washed-out cyan of a
+//                  saturated blue-green overlay
+//   orange         hue 15-45, saturation >= 0.5, value >= 0.25
+//   red            hue 345-15, saturation >= 0.5, value >= 0.3
+//   yellow         hue 45-70, saturation >= 0.4, value >= 0.4
+//   pale-green     hue 60-170, saturation 0.1-0.65, value >= 0.3 (pale yellow-green
+//                  to mint)
+//   blue-violet    hue 170-300, saturation >= 0.2, value >= 0.2 (teal, blue, violet)
+//   white          saturation < 0.25, value >= 0.6
+//   dark           value < 0.16 (every channel below 41)
+// A pixel may be in more than one class (pale-cyan is also blue-violet).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "png_file.h"
+
+namespace {
+
+struct Hsv {
+    double hue, saturation, value;  // hue in degrees 0..360 (0 for grey)
+};
+
+Hsv toHsv(int r, int g, int b) {
+    const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    Hsv c{0, hi ? double(hi - lo) / hi : 0, hi / 255.0};
+    if (hi == lo) return c;
+    const double d = hi - lo;
+    if (hi == r) c.hue = 60 * std::fmod((g - b) / d + 6, 6.0);
+    else if (hi == g) c.hue = 60 * ((b - r) / d + 2);
+    else c.hue = 60 * ((r - g) / d + 4);
+    return c;
+}
+
+bool hueIn(double hue, double from, double to) {
+    return from <= to ? hue >= from && hue < to : hue >= from || hue < to;
+}
+
+struct ColourClass {
+    const char* name;
+    bool (*holds)(int r, int g, int b, const Hsv& c);
+};
+
+const ColourClass kClasses[] = {
+    {"pale-cyan", [](int, int g, int b, const Hsv&) { return b >= 150 && g >= 0.9 * b; }},
+    {"orange", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 15, 45) && c.saturation >= 0.5 && c.value >= 0.25;
+     }},
+    {"red", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 345, 15) && c.saturation >= 0.5 && c.value >= 0.3;
+     }},
+    {"yellow", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 45, 70) && c.saturation >= 0.4 && c.value >= 0.4;
+     }},
+    {"pale-green", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 60, 170) && c.saturation >= 0.1 && c.saturation <= 0.65 && c.value >= 0.3;
+     }},
+    {"blue-violet", [](int, int, int, const Hsv& c) {
+         return hueIn(c.hue, 170, 300) && c.saturation >= 0.2 && c.value >= 0.2;
+     }},
+    {"white", [](int, int, int, const Hsv& c) { return c.saturation < 0.25 && c.value >= 0.6; }},
+    {"dark", [](int, int, int, const Hsv& c) { return c.value < 0.16; }},
+};
+
+const ColourClass* findClass(const char* name) {
+    for (const ColourClass& k : kClasses)
+        if (std::strcmp(k.name, name) == 0) return &k;
+    return nullptr;
+}
+
+double share(const Picture& p, const ColourClass& k) {
+    const size_t n = size_t(p.width) * p.height;
+    size_t hits = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int r = p.rgb[3 * i], g = p.rgb[3 * i + 1], b = p.rgb[3 * i + 2];
+        hits += k.holds(r, g, b, toHsv(r, g, b));
+    }
+    return n ? double(hits) / double(n) : 0.0;
+}
+
+bool load(const char* path, Picture* p) {
+    if (readPng(path, p)) return true;
+    std::fprintf(stderr, "colourshare: cannot read %s\n", path);
+    return false;
+}
+
+int listShares(int count, char** paths) {
+    std::printf("%-40s", "frame");
+    for (const ColourClass& k : kClasses) std::printf(" %12s", k.name);
+    std::printf("\n");
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%-40s", paths[i]);
+        for (const ColourClass& k : kClasses) std::printf(" %11.2f%%", 100 * share(p, k));
+        std::printf("\n");
+    }
+    return 0;
+}
+
+int countFrames(const ColourClass& k, double limit, int count, char** paths) {
+    int over = 0;
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        const double s = share(p, k);
+        if (s > limit) {
+            ++over;
+            std::printf("  %s: %.1f %% %s\n", paths[i], 100 * s, k.name);
+        }
+    }
+    std::printf("%d of %d frames have more than %.1f %% %s\n", over, count, 100 * limit, k.name);
+    return 0;
+}
+
+int check(const char* path, const ColourClass& k, bool below, double limit) {
+    Picture p;
+    if (!load(path, &p)) return 2;
+    const double s = share(p, k);
+    const bool ok = below ? s < limit : s > limit;
+    std::printf("%s: %.2f %% %s, %s %.2f %%%s\n", path, 100 * s, k.name, below ? "below" : "above", 100 * limit,
+                ok ? "" : ": NOT MET");
+    return ok ? 0 : 1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
+                 " check FRAME.png CLASS below|above SHARE\nclasses:");
+    for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+
+bool parseShare(const char* text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0' && *value >= 0 && *value <= 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double limit = 0;
+    if (argc >= 5 && std::strcmp(argv[1], "count") == 0) {
+        const ColourClass* k = findClass(argv[2]);
+        if (!k || !parseShare(argv[3], &limit)) return usage();
+        return countFrames(*k, limit, argc - 4, argv + 4);
+    }
+    if (argc == 6 && std::strcmp(argv[1], "check") == 0) {
+        const ColourClass* k = findClass(argv[3]);
+        const bool below = std::strcmp(argv[4], "below") == 0;
+        if (!k || (!below && std::strcmp(argv[4], "above") != 0) || !parseShare(argv[5], &limit)) return usage();
+        return check(argv[2], *k, below, limit);
+    }
+    if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0)
+        return usage();
+    return listShares(argc - 1, argv + 1);
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Measures the looks the data pack is made for, on captures of the show, and prints
+# one line per measure (colourshare's classes; see colourshare.cpp):
+#
+#   reef-show     scene 5 in the show at 30 fps, a frame every 2 s from 124 to 214 s:
+#                 frames more than half pale cyan
+#   reef-alone    scene 5 alone at 15 fps, a frame every 2 s of T 2-90: the same
+#   fish          scene 5 alone at 15 fps, T 69.67-73 every 1/3 s: red and yellow shares
+#   mirror-title  scene 2 alone at 30 fps, T 1: orange, white and dark shares
+#   mirror-sparks scene 2 alone at 30 fps, T 9, 11, 13: white and orange shares
+#   finale-bands  scene 9 in the show at 4 fps, 306.5 s: pale-green and blue-violet
+#
+#   measure-looks.sh CAPTURE COLOURSHARE DATA OUTDIR [MEASURE...]   (default: all)
+#
+# Slow: reef-show renders 6420 frames (30 to 60 minutes on a shared machine), the
+# others a few minutes each. Frames stay in OUTDIR for looking at.
+set -u
+capture=$(realpath "$1") colourshare=$(realpath "$2") data=$3 out=$(realpath -m "$4")
+shift 4
+measures=("$@")
+[ ${#measures[@]} -eq 0 ] && measures=(reef-show reef-alone fish mirror-title mirror-sparks finale-bands)
+mkdir -p "$out"
+
+run() {  # name, capture arguments...
+  local name=$1
+  shift
+  rm -rf "${out:?}/$name"
+  (cd "$data" && "$capture" "$@" --out "$out/$name" >"$out/$name.log" 2>&1) ||
+    { echo "$name: demo-capture failed, see $out/$name.log"; return 1; }
+}
+
+share() {  # class, frame: the class's share in percent
+  "$colourshare" "$2" | awk -v k="$1" 'NR == 1 { for (i = 2; i <= NF; ++i) col[$i] = i; next }
+                                       { print $col[k] }'
+}
+
+for m in "${measures[@]}"; do
+  case $m in
+    reef-show)
+      run reef-show --fps 30 --from 124 --to 214 --every 60 &&
+        echo "reef-show: $("$colourshare" count pale-cyan 0.5 "$out"/reef-show/frame-*.png | tail -n 1)" ;;
+    reef-alone)
+      run reef-alone --scene 5 --fps 15 --from 2 --to 90 --every 30 &&
+        echo "reef-alone: $("$colourshare" count pale-cyan 0.5 "$out"/reef-alone/frame-*.png | tail -n 1)" ;;
+    fish)
+      run fish --scene 5 --fps 15 --from 69.6 --to 73 --every 5 &&
+        for f in "$out"/fish/frame-*.png; do
+          echo "fish $(basename "$f"): red $(share red "$f"), yellow $(share yellow "$f")"
+        done ;;
+    mirror-title)
+      run mirror-title --scene 2 --fps 30 --to 1 --at 1 &&
+        for f in "$out"/mirror-title/frame-*.png; do
+          echo "mirror-title: orange $(share orange "$f"), white $(share white "$f"), dark $(share dark "$f")"
+        done ;;
+    mirror-sparks)
+      run mirror-sparks --scene 2 --fps 30 --to 13 --at 9,11,13 &&
+        for f in "$out"/mirror-sparks/frame-*.png; do
+          echo "mirror-sparks $(basename "$f"): white $(share white "$f"), orange $(share orange "$f")"
+        done ;;
+    finale-bands)
+      run finale-bands --fps 4 --from 306.5 --to 306.5 &&
+        for f in "$out"/finale-bands/frame-*.png; do
+          echo "finale-bands: pale-green $(share pale-green "$f"), blue-violet $(share blue-violet "$f")"
+        done ;;
+    *) echo "unknown measure $m" >&2; exit 2 ;;
+  esac
+done
