@@ -279,6 +279,27 @@ bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, do
     return true;
 }
 
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
+                                double g, double b) {
+    if (count_ >= capacity_) return false;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
+    const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
+    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    static const float kCorner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (int k = 0; k < 4; ++k) {
+        const float u = kCorner[k][0], v = kCorner[k][1];
+        corner(cx + hx * (c * u - s * v), cy + hy * (s * u + c * v), cz, 0.5f * (u + 1.0f), 0.5f * (v + 1.0f), colour);
+    }
+    ++count_;
+    return true;
+}
+
 bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g,
                         double b) {
     if (count_ >= capacity_) return false;
@@ -303,23 +324,33 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     return true;
 }
 
-void QuadBatch::draw() {
+void QuadBatch::draw() { submit(true); }
+
+void QuadBatch::drawInCurrentColour() { submit(false); }
+
+void QuadBatch::submit(bool colourArray) {
     if (count_ == 0) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    if (colourArray) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glColorPointer(4, GL_FLOAT, 0, colours_.data());
     glPushMatrix();
     glLoadIdentity();
     glDrawArrays(GL_QUADS, 0, written_);
     glPopMatrix();
     glPopClientAttrib();
-    const float* last = &colours_[4 * (written_ - 1)];
-    glColor4f(last[0], last[1], last[2], last[3]);
+    if (colourArray) {
+        const float* last = &colours_[4 * (written_ - 1)];
+        glColor4f(last[0], last[1], last[2], last[3]);
+    }
     glTexCoord2f(0.0f, 1.0f);
 }

@@ -117,16 +117,25 @@ public:
     // A screen-facing quad of half sizes sx, sy centred on p (model space), with the
     // colour glColor3d(r, g, b) would give. False when the batch is full (nothing added).
     bool addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b);
+    // drawFacingQuad(angle, sx, sy)'s quad after glTranslated(x, y, z): turned by `angle`
+    // degrees in the facing plane, then scaled.
+    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r, double g,
+                         double b);
     // drawBeamQuad(1, eye, from, to, &halfWidth)'s quad.
     bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g, double b);
     // Draws the quads under the current projection (model-view and client arrays as they
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.
     void draw();
+    // The same, for quads that all share the colour already current: no colour array,
+    // so the colour reaches the fragments exactly as it does for quads drawn one by one
+    // (interpolated, a channel that lies on a rounding edge can land either side).
+    void drawInCurrentColour();
     int size() const { return count_; }
 
 private:
     void corner(float x, float y, float z, float s, float t, const float colour[4]);
+    void submit(bool colourArray);
     float m_[16] = {};
     std::vector<float> positions_, texCoords_, colours_;
     int count_ = 0;

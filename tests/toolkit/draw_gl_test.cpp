@@ -462,14 +462,20 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
             drawFacingQuadScaled(f.sx, f.sy);
             glPopMatrix();
         }
+        glColor3d(0.7, 0.2, 0.1);  // turned by 1000 degrees, unequal sides
+        glPushMatrix();
+        glTranslated(0.3, -0.4, 0.5);
+        drawFacingQuad(1000.0, 0.35, 0.15);
+        glPopMatrix();
         glColor3d(0.25, 0.5, 0.75);
         drawBeamQuad(1, eye, from, to, &w);
     };
     QuadBatch batch;
-    batch.reserve(3);
+    batch.reserve(4);
     auto batched = [&] {
         batch.begin();
         for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
+        EXPECT_TRUE(batch.addFacingTurned(0.3, -0.4, 0.5, 1000.0, 0.35, 0.15, 0.7, 0.2, 0.1));
         EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
         EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
         batch.draw();
@@ -509,6 +515,46 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     EXPECT_FLOAT_EQ(colour[2], 0.75f);
     EXPECT_FLOAT_EQ(texCoord[0], 0.0f);
     EXPECT_FLOAT_EQ(texCoord[1], 1.0f);
+}
+
+// Quads of one colour drawn without a colour array take the current colour, which stays.
+TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    const Vec3 eye = v(0, 0, 3), from = v(-0.5, -0.5, 0), to = v(0.6, 0.4, -0.2);
+    const double w = 0.1;
+    glColor3d(0.05, 0.1, 0.2);
+    const std::vector<FedVertex> expected = feedback([&] {
+        drawBeamQuad(1, eye, from, to, &w);
+        glPushMatrix();
+        glTranslated(0.2, 0.1, 0.0);
+        drawFacingQuadScaled(0.3, 0.3);
+        glPopMatrix();
+    });
+    QuadBatch batch;
+    batch.reserve(2);
+    const std::vector<FedVertex> fed = feedback([&] {
+        batch.begin();
+        // The colours given are not used.
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 1.0, 1.0, 1.0));
+        EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, 1.0, 1.0, 1.0));
+        batch.drawInCurrentColour();
+    });
+    ASSERT_EQ(fed.size(), expected.size());
+    ASSERT_FALSE(fed.empty());
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i;
+        EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i;
+        EXPECT_EQ(fed[i].r, expected[i].r) << i;
+        EXPECT_EQ(fed[i].g, expected[i].g) << i;
+        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    }
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[1], 0.1f);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
 }
 
 // --- pixel transfer ------------------------------------------------------------------------
