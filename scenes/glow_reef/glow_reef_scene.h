@@ -56,6 +56,11 @@
 //   triangles along all three layers' quad diagonals, so each layer's coordinates stay
 //   what its own quads give; one rounding instead of three, within a level or two.
 //   Not under fog (T 39-79), where each layer is fogged before it is clamped.
+// - Where the driver has fragment programs and float textures the overlay is one quad: a
+//   program finds each pixel's row (the one GL's rasteriser gives it) in a table of window
+//   rows and works out the three layers' coordinates as the rows' triangles would; thin
+//   rows cost a shaded block per triangle touching it. Under fog it fogs and rounds each
+//   layer to 8 bits before the sum, as the three passes do; within a level of them.
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.
@@ -88,6 +93,8 @@ public:
     static constexpr int kOverlayRows = 255;
     static constexpr int kOverlayLayers = 3;
     static constexpr int kOverlayRowVertices = 8 * 3;  // one pass: eight triangles about each row's centre
+    static constexpr int kOverlayTableHeight = 1024;   // window rows the per-row table holds
+    static constexpr int kOverlayTableFloats = 8;      // per window row: two RGBA texels
     static constexpr int kTentacleGroups = 3;
     static constexpr int kTentacleArms = 7;     // per group
     static constexpr int kTentacleKeys = 30;
@@ -130,6 +137,15 @@ public:
     // Whether segment `index` of kSegments runs at scene time T, and its local time.
     static bool segmentActive(int index, double T, double* localTime);
     static void smearGreen(std::uint8_t* pixels);  // render step 8
+    // The overlay's per-window-row table for the fragment program. boundary[n] is the window
+    // y of the overlay rows' edge n (0..255, bottom up), E the layers' right-edge coordinate,
+    // left[L][n] layer L's jitter at row n's bottom and top. For window row j (pixel centre
+    // j + 0.5) it writes the row the rasteriser gives that centre (edges snapped to 1/256
+    // pixel, a centre on an edge going to the row above it) as: the place fy in [0, 1) up
+    // that row, its texture t, then (bottom, top) jitter of layers 0, 1, 2; fy = -1 where
+    // no row covers the centre.
+    static void fillOverlayRowTable(const double boundary[kOverlayRows + 1], int height, double E,
+                                    const double left[kOverlayLayers][kOverlayRows][2], float* table);
     void moveRings(double t, double step);         // the ring garden's glow-pass motion
     void updateRingPoints(double step, int ring);
     // segmentPath through ring j's ten points (keyCount 10); their mean in *mean.
@@ -205,7 +221,10 @@ private:
     void windowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void dispatchSegments(AssetBank* bank, int pass, double step);
     void drawOverlay(AssetBank* bank);
-    void drawOverlayInOnePass(unsigned int glow, double jitter, double e, const double lowerColour[3]);
+    void drawOverlayJitter(double jitter);
+    void drawOverlayInOnePass(unsigned int glow, double e, const double lowerColour[3]);
+    bool drawOverlayByProgram(unsigned int glow, double e, const double lowerColour[3]);
+    void loadOverlayProgram();
     void drawStarCreature(AssetBank* bank, double a, double x, double y, double z, double size, double intensity,
                           double brightness, int mode);
     // Part of the ring garden, chrome knot and wire ball (ring_garden.cpp, wire_ball.cpp)
@@ -240,4 +259,10 @@ private:
     float overlayCorners[kOverlayRows * kOverlayRowVertices * 2] = {};
     float overlayCoords[kOverlayLayers][kOverlayRows * kOverlayRowVertices * 2] = {};
     double sceneTime = 0.0;  // T of this frame
+    // The overlay as one quad whose fragment program finds each pixel's row, where the driver
+    // has fragment programs and float textures: the three layers read the glow once per
+    // pixel instead of once per thin triangle touching its block.
+    unsigned int overlayPrograms[2] = {};  // unfogged, fogged
+    unsigned int overlayTable = 0;
+    float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 };
