@@ -16,6 +16,7 @@
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,6 +29,8 @@ constexpr int kBlobTexture = 100;
 constexpr int kReadbackTexture = 200;
 constexpr int kGlowTexture = 201;
 constexpr int kStarburstTexture = 500;
+constexpr int kSparkMesh = 2;
+constexpr int kFaceMesh = 4;
 
 struct TextureFile {
     int id;
@@ -83,6 +86,8 @@ void GlowReefScene::load(AssetBank* bank) {
     clock = 0.0;
     for (const TextureFile& file : kTextureFiles) bank->loadTexture(file.path, file.id);
     for (const MeshFile& file : kMeshFiles) bank->loadMesh(file.slot, file.path);
+    const int streaks = bank->meshes[kFaceMesh].vertexCount / kStreakStride + 1;
+    quads.reserve(std::max(kBubbleCount + streaks, bank->meshes[kSparkMesh].triangleCount));
     onePassOverlay = layerUnitsAvailable(kOverlayLayers);
     loadOverlayProgram();
     for (int j = 0; j < 50; ++j) {

@@ -67,6 +67,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/emit_timer.h"
 #include "toolkit/particles.h"
 #include "toolkit/spline.h"
@@ -100,6 +101,7 @@ public:
     static constexpr int kTentacleKeys = 30;
     static constexpr int kTentacleSparks = 10;
     static constexpr int kFishSpine = 9;
+    static constexpr int kStreakStride = 56;  // the fountain's streaks: every 56th vertex of the face
 
     struct Ring {
         Vec3 centre;
@@ -239,7 +241,7 @@ private:
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
     void drawTentacle(AssetBank* bank);
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
-    void drawBubble(int n, double step);
+    void drawBubble(int n, double step, const FogBlackout& fog);
     void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
     void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
     // Shared by these segments (reef_pieces.cpp): a screen quad of half-extent a centred on
@@ -263,6 +265,9 @@ private:
     // has fragment programs and float textures: the three layers read the glow once per
     // pixel instead of once per thin triangle touching its block.
     unsigned int overlayPrograms[2] = {};  // unfogged, fogged
+    // Runs of small additive quads of one texture (mesh sparks, bubbles and streaks) as one
+    // vertex array each.
+    QuadBatch quads;
     unsigned int overlayTable = 0;
     float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 };
