@@ -87,7 +87,10 @@ void GlowReefScene::load(AssetBank* bank) {
     for (const TextureFile& file : kTextureFiles) bank->loadTexture(file.path, file.id);
     for (const MeshFile& file : kMeshFiles) bank->loadMesh(file.slot, file.path);
     const int streaks = bank->meshes[kFaceMesh].vertexCount / kStreakStride + 1;
-    quads.reserve(std::max(kBubbleCount + streaks, bank->meshes[kSparkMesh].triangleCount));
+    const int tentacleSprites = kTentacleArms * (10 + kTentacleSparks + 1);  // beads, sparks, head
+    const int fishSprites = kTendrilPaths * (kFishSpine + 4);
+    quads.reserve(std::max({kBubbleCount + streaks, bank->meshes[kSparkMesh].triangleCount, tentacleSprites,
+                            fishSprites}));
     onePassOverlay = layerUnitsAvailable(kOverlayLayers);
     loadOverlayProgram();
     for (int j = 0; j < 50; ++j) {

@@ -239,11 +239,12 @@ private:
     void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
     void drawTorusCluster(double t, AssetBank* bank, bool glow);  // the sprite floor's last step
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
-    void drawTentacle(AssetBank* bank);
+    void drawTentacle();
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
     void drawBubble(int n, double step, const FogBlackout& fog);
     void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
-    void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
+    void addFishSprites(int s, const FishShape& fish);
+    void drawFins(const FishShape& fish);
     // Shared by these segments (reef_pieces.cpp): a screen quad of half-extent a centred on
     // p, the black squared-exponential fog (start 0, end 24) switched on, and sphere-mapped
     // texturing switched on with a texture and off.
@@ -268,6 +269,7 @@ private:
     // Runs of small additive quads of one texture (mesh sparks, bubbles and streaks) as one
     // vertex array each.
     QuadBatch quads;
+    FishShape fishShapes[kTendrilPaths];
     unsigned int overlayTable = 0;
     float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 };
