@@ -42,7 +42,7 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
-        glBegin(GL_QUADS);
+        glBegin(GL_TRIANGLES);
         for (int q = 0; q < kTentacleArms; ++q) {
             buildTentacle(t, g, q);
             drawTentacle();
@@ -59,7 +59,7 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
 // --- tentacle ------------------------------------------------------------------------------
 
 // The path in segmentPath, as buildTentacle left it: its tube into the caller's begin/end
-// of quads, its beads, sparks and head into the batch.
+// of triangles, its beads, sparks and head into the batch.
 void GlowReefScene::drawTentacle() {
     const int n = segmentPath.keyCount - 4;
 
@@ -83,10 +83,9 @@ void GlowReefScene::drawTentacle() {
                 ring[j][end][2] = static_cast<float>(P[end].z + w * (N[end].z * s + B[end].z * c));
             }
         }
-        // The strip's quads, each begun at its second corner: GL then cuts it along the
-        // diagonal it cuts a strip's quad along.
+        // The strip's quads as the two triangles GL cuts each into, corners in its order.
         for (int j = 0; j < kTubeSides; ++j) {
-            static const int kCorners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            static const int kCorners[6][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 0}, {0, 1}, {1, 1}};
             for (const auto& corner : kCorners) {
                 glColor3fv(colour[j + corner[0]]);
                 glVertex3fv(ring[j + corner[0]][corner[1]]);
