@@ -217,6 +217,11 @@ public:
     // Paths the segments rebuild on every call; their storage is kept.
     SplinePath segmentPath;
     SplinePath creaturePath;
+    // The overlay as one quad whose fragment program finds each pixel's row, where the driver
+    // has fragment programs and float textures (0: it has not, the row passes draw it): the
+    // three layers read the glow once per pixel instead of once per thin triangle touching
+    // its block.
+    unsigned int overlayPrograms[2] = {};  // unfogged, fogged
 
 private:
     void glowPass(OffscreenTarget* offscreen, AssetBank* bank);
@@ -262,10 +267,7 @@ private:
     float overlayCorners[kOverlayRows * kOverlayRowVertices * 2] = {};
     float overlayCoords[kOverlayLayers][kOverlayRows * kOverlayRowVertices * 2] = {};
     double sceneTime = 0.0;  // T of this frame
-    // The overlay as one quad whose fragment program finds each pixel's row, where the driver
-    // has fragment programs and float textures: the three layers read the glow once per
-    // pixel instead of once per thin triangle touching its block.
-    unsigned int overlayPrograms[2] = {};  // unfogged, fogged
+    // The overlay's float table of window rows for its fragment program.
     // Runs of small additive quads of one texture (mesh sparks, bubbles and streaks) as one
     // vertex array each.
     QuadBatch quads;
