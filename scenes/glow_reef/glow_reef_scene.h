@@ -12,6 +12,8 @@
 // "gradient3b.jpg", 601 "blob41c.jpg", 602 "lumen2.jpg" and 603 "lumen3.jpg" (sprite
 // strips). Meshes: 2 "geo5.3dc", 4 "face_child2.3dc", 5 "round4.3dc", 6 "torus4.3dc",
 // 7 "torus5.3dc". Display lists 1001 ("extrat1.asc", scale 2) and 1003 ("empty.asc").
+// Where the driver has fragment programs and float textures: two programs and a 2x1024
+// float texture of the overlay's (made in load, not the bank's).
 // Random draws: load 27360 (tendril 940, flake 4300, tile 18000, ring 4120 paths, in
 // that order). A frame: 3 per film grain (the window's; the glow pass's at T 57-61 and
 // 67-71), 2 per overlay quad row (3 layers of 255: 1530), 11 per tentacle in the window
