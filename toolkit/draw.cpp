@@ -3,6 +3,7 @@
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
+#include "toolkit/scalar.h"
 
 #include <cmath>
 #include <cstring>
@@ -299,6 +300,27 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
         corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
                m_[2] * x + m_[6] * y + m_[10] * z + m_[14], kTex[k][0], kTex[k][1], colour);
     }
+    ++count_;
+    return true;
+}
+
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
+                                double g, double b) {
+    if (count_ >= capacity_) return false;
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    // glRotatef's angle in single precision, then the scale: corner (u, v) lands at
+    // (sx (c u - s v), sy (s u + c v)) from the centre.
+    const float radians = static_cast<float>(static_cast<float>(angle) * kPi / 180.0);
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    static const float kUnit[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (const auto& u : kUnit)
+        corner(cx + hx * (c * u[0] - s * u[1]), cy + hy * (s * u[0] + c * u[1]), cz, 0.5f * (u[0] + 1.0f),
+               0.5f * (u[1] + 1.0f), colour);
     ++count_;
     return true;
 }

@@ -48,6 +48,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/vec3.h"
 
 #include <cstdint>
@@ -93,6 +94,10 @@ public:
     std::int32_t tileOrder[kTiles] = {};
     // The model-view of each screen-facing quad of the face layers, last frame (tests).
     float faceQuadMatrices[kFaceQuads][16] = {};
+    // One vertex array per draw: the pattern's blobs, the spark sprites, the dissolve
+    // tiles (sprites); the spark streaks (streaks).
+    QuadBatch sprites;
+    QuadBatch streaks;
 
 private:
     void drawPattern(double step, AssetBank* bank);
