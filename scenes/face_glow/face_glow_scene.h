@@ -44,6 +44,11 @@
 //   in the first scene second (no face layers) blending is still off from the window
 //   set-up, and the sparks would be dark opaque squares instead of a dim ring.
 // - The tile order needs the generator's full period: the generator stays exact.
+// - The spark ring goes to GL as two vertex arrays, every sprite then every streak:
+//   all of it is added, so the order changes no pixel. Sparks and streaks the black
+//   fog turns wholly black are left out. The pattern's blobs and the dissolve's tiles
+//   (one factor for all, in their order) are one array each. Corners worked out on
+//   the CPU move a few pixels by one level.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
