@@ -117,12 +117,12 @@ public:
     // A screen-facing quad of half sizes sx, sy centred on p (model space), with the
     // colour glColor3d(r, g, b) would give. False when the batch is full (nothing added).
     bool addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b);
-    // drawFacingQuad(angle, sx, sy)'s quad after glTranslated(x, y, z): turned by `angle`
-    // degrees in the facing plane, then scaled.
-    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r, double g,
-                         double b);
     // drawBeamQuad(1, eye, from, to, &halfWidth)'s quad.
     bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g, double b);
+    // drawFacingQuad(angle, sx, sy)'s quad at p (the quad turned by angle degrees about
+    // the view axis, then scaled), with the colour glColor3d(r, g, b) would give.
+    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r, double g,
+                         double b);
     // Draws the quads under the current projection (model-view and client arrays as they
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.

@@ -437,7 +437,7 @@ TEST_F(DrawGL, FogBlackoutHidesABeamOnlyWhenEveryCornerIsPast) {
 
 // --- quad batches --------------------------------------------------------------------------
 
-// The batch feeds GL the quads drawFacingQuad and drawBeamQuad feed it one by one: the
+// The batch feeds GL the quads drawFacingQuad (plain and turned) and drawBeamQuad feed it one by one: the
 // same corners (to a small fraction of a pixel), texture coordinates and colours, in
 // the same order; then the model-view, the client arrays and the current colour and
 // texture coordinate are what the one-by-one quads leave.
@@ -452,6 +452,8 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
         double x, y, z, sx, sy, r, g, b;
     };
     const Facing facing[] = {{0.1, 0.2, 0.3, 0.4, 0.3, 0.5, 1.5, -0.2}, {-0.6, 0.1, -0.4, 0.2, 0.2, 0.3, 0.6, 0.9}};
+    // Turned quads: the angle's sign and size, and unequal half sizes, decide the corners.
+    const double turned[][3] = {{35.0, 0.3, 0.2}, {-130.0, 0.15, 0.15}};
     const Vec3 eye = v(0, 0, 3), from = v(-0.5, -0.5, 0), to = v(0.6, 0.4, -0.2);
     const double w = 0.1;
     auto oneByOne = [&] {
@@ -462,22 +464,25 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
             drawFacingQuadScaled(f.sx, f.sy);
             glPopMatrix();
         }
-        glColor3d(0.7, 0.2, 0.1);  // turned by 1000 degrees, unequal sides
-        glPushMatrix();
-        glTranslated(0.3, -0.4, 0.5);
-        drawFacingQuad(1000.0, 0.35, 0.15);
-        glPopMatrix();
+        for (const auto& q : turned) {
+            glColor3d(0.4, 0.2, 0.1);
+            glPushMatrix();
+            glTranslated(0.2, -0.3, 0.1);
+            drawFacingQuad(q[0], q[1], q[2]);
+            glPopMatrix();
+        }
         glColor3d(0.25, 0.5, 0.75);
         drawBeamQuad(1, eye, from, to, &w);
     };
     QuadBatch batch;
-    batch.reserve(4);
+    batch.reserve(5);
     auto batched = [&] {
         batch.begin();
         for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
-        EXPECT_TRUE(batch.addFacingTurned(0.3, -0.4, 0.5, 1000.0, 0.35, 0.15, 0.7, 0.2, 0.1));
+        for (const auto& q : turned) EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], 0.4, 0.2, 0.1));
         EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
         EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, 1, 1, 1));
         batch.draw();
     };
     const std::vector<FedVertex> expected = feedback(oneByOne);
