@@ -12,6 +12,7 @@
 #include "toolkit/scalar.h"
 
 #include <cmath>
+#include <vector>
 
 // --- textures and small pieces -----------------------------------------------------------
 
@@ -20,6 +21,24 @@ namespace {
 constexpr int kPictureTexture = 800;  // receives the offscreen picture
 constexpr int kPhotoTexture = 200;
 constexpr int kNoTexture = 1000;      // never loaded: binds the default texture
+constexpr int kBeamTexture = 901;
+
+// The lit outline of a texture as GL holds it (the decoded texels, not what the
+// picture was meant to be); the binding and pack alignment are put back.
+FluidMirrorScene::LitOutline outlineOfTexture(GLuint name) {
+    GLint bound = 0, alignment = 4, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(3 * width * height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return FluidMirrorScene::litOutline(rgb.data(), width, height);
+}
 
 }  // namespace
 
@@ -32,7 +51,7 @@ void FluidMirrorScene::setClock(double* value) { clock = *value; }
 void FluidMirrorScene::load(AssetBank* bank) {
     frameCount = 0;
     // Load order fixes the GL names.
-    bank->loadTexture("textures/blob41c.jpg", 901);
+    bank->loadTexture("textures/blob41c.jpg", kBeamTexture);
     bank->loadTexture("textures/512c.jpg", kPictureTexture);
     bank->loadTexture("textures/lumen1.jpg", 801);
     bank->loadTexture("textures/blob41c.jpg", 100);
@@ -42,6 +61,7 @@ void FluidMirrorScene::load(AssetBank* bank) {
     bank->loadMesh(101, "meshes/round3.3dc");
     bank->loadMesh(102, "meshes/flowers3.3dc");
     bank->loadMesh(103, "meshes/mesh1.3dc");
+    beamOutline = outlineOfTexture(bank->textureName(kBeamTexture));
     clock = 0.0;
     frame = FrameValues();
     fluid.allocate(kGrid);

@@ -48,6 +48,9 @@
 //   the formula says (T = 18 1/3, where 3 (T - 18) reaches 1).
 // - The frame's event number, kept at file scope in the design, is a member here.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
+// - The long dust beams are drawn only inside their sprite's lit outline, read from
+//   the texels GL holds at load: around it they add black, and near the eye that
+//   black filled the window thirty times a frame.
 #pragma once
 
 #include "scenes/scene.h"
@@ -74,6 +77,17 @@ public:
     static constexpr int kOpeningDustFirst = 1000;  // the opening layer's thirty particles
     static constexpr int kOpeningDustCount = 30;
     static constexpr int kLeafCount = 360;          // the garden layer's leaves, particles 0..359
+    static constexpr int kOutlineCorners = 8;       // the lit outline: an octagon
+
+    // Where a sprite's texels are not black, in its own texture coordinates: a convex
+    // polygon (counter-clockwise) outside which bilinear filtering reads only black
+    // texels, so a quad drawn (one, one) with that sprite adds nothing there. No
+    // corners: the sprite is black throughout.
+    struct LitOutline {
+        int corners = 0;
+        float s[kOutlineCorners] = {};
+        float t[kOutlineCorners] = {};
+    };
 
     // What a frame derives from the clock (render steps 2-4).
     struct FrameValues {
@@ -119,6 +133,10 @@ public:
     void moveDust(int index, double rate);
     static GardenFades gardenFades(double u);
     static Camera flowerCamera(double u);
+    // The lit outline of an RGB picture (rows from t = 0 up), with a texel's margin
+    // for the coordinates' rounding; the whole square where light reaches the border
+    // (repeat wrapping would carry it across).
+    static LitOutline litOutline(const std::uint8_t* rgb, int width, int height);
 
     // --- state ---
     double clock = 0.0;
@@ -135,6 +153,7 @@ public:
     Vec3 dustPositions[kDustCount];
     Vec3 dustVelocities[kDustCount];
     Vec3 dustAxes[kDustCount];
+    LitOutline beamOutline;  // of the dust beams' sprite, read back from GL at load
 
 private:
     void offscreenPass(OffscreenTarget* offscreen, AssetBank* bank, const FrameInfo* info);

@@ -37,6 +37,30 @@ void spriteAt(const Vec3& p, double size) {
     glPopMatrix();
 }
 
+// drawBeamQuad(1, eye, from, to, &halfWidth) cut to the sprite's lit outline: the
+// same plane and the same texture coordinates at every point, without the black
+// that would be added around it (the long dust beams pass by the eye, where their
+// black part fills the window).
+void drawLitBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                 const FluidMirrorScene::LitOutline& outline) {
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
+    glBegin(GL_POLYGON);
+    for (int c = 0; c < outline.corners; ++c) {
+        const double s = outline.s[c], t = outline.t[c], across = 1.0 - 2.0 * s;
+        glTexCoord2f(outline.s[c], outline.t[c]);
+        glVertex3f(static_cast<float>(from.x + t * (to.x - from.x) + across * offset.x),
+                   static_cast<float>(from.y + t * (to.y - from.y) + across * offset.y),
+                   static_cast<float>(from.z + t * (to.z - from.z) + across * offset.z));
+    }
+    glEnd();
+    glTexCoord2f(0.0f, 1.0f);  // as the whole quad leaves it
+}
+
 }  // namespace
 
 // --- layer ---------------------------------------------------------------------------------
@@ -177,7 +201,7 @@ void FluidMirrorScene::drawOpeningDust(int pass, AssetBank* bank, const OpeningF
         const double e = r < 0.1 ? 2.0 * fades.beam : fades.beam;
         const double L = 0.4 / (0.7 * clock + 1.0);
         glColor3d(0.9 * e * h, (L + 0.2) * e * h, (L + 0.2) * e * h);
-        if (fades.beam > 0.01 && pass == 0) drawBeamQuad(1, E, A, Q, &beamWidth);
+        if (fades.beam > 0.01 && pass == 0) drawLitBeam(E, A, Q, beamWidth, beamOutline);
     }
     glPopMatrix();
 }
