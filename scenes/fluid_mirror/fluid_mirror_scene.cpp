@@ -61,7 +61,23 @@ void FluidMirrorScene::load(AssetBank* bank) {
     bank->loadMesh(101, "meshes/round3.3dc");
     bank->loadMesh(102, "meshes/flowers3.3dc");
     bank->loadMesh(103, "meshes/mesh1.3dc");
-    beamOutline = outlineOfTexture(bank->textureName(kBeamTexture));
+    blobOutline = outlineOfTexture(bank->textureName(kBeamTexture));
+    // An outlined sprite takes up to three quads of a batch. The largest runs: the
+    // wire model's sparks and corners, a pillar set, the flower's sprites, the leaves
+    // (their glows and trails in the second batch), the opening dust.
+    const int outlined = 3;
+    const Mesh& wire = bank->meshes[103];
+    const int runs[] = {
+        outlined * (2 * (wire.triangleCount / 3 + 1) + wire.vertexCount / 2),
+        outlined * (bank->meshes[101].vertexCount / 19 + 1),
+        outlined * (bank->meshes[102].vertexCount / 9 + 1),
+        kLeafCount,
+        kOpeningDustCount * (2 + 4 + outlined),
+    };
+    int most = 0;
+    for (int run : runs) most = run > most ? run : most;
+    quads.reserve(most);
+    glows.reserve(outlined * (kLeafCount + kLeafCount / 3 + 1));
     clock = 0.0;
     frame = FrameValues();
     fluid.allocate(kGrid);

@@ -54,6 +54,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/fluid.h"
 #include "toolkit/vec3.h"
 
@@ -137,6 +138,9 @@ public:
     // for the coordinates' rounding; the whole square where light reaches the border
     // (repeat wrapping would carry it across).
     static LitOutline litOutline(const std::uint8_t* rgb, int width, int height);
+    // Where glTranslated(at) glRotated(degrees, axis) glScaled(k, k, k) takes the
+    // point q (GL's rotation, about the normalised axis).
+    static Vec3 placed(const Vec3& q, const Vec3& at, double degrees, const Vec3& axis, double k);
 
     // --- state ---
     double clock = 0.0;
@@ -153,7 +157,9 @@ public:
     Vec3 dustPositions[kDustCount];
     Vec3 dustVelocities[kDustCount];
     Vec3 dustAxes[kDustCount];
-    LitOutline beamOutline;  // of the dust beams' sprite, read back from GL at load
+    LitOutline blobOutline;  // of the blob sprite (beams, sparks, glows), read back from GL at load
+    // Runs of additive quads of one texture, one draw call each; sized in load.
+    QuadBatch quads, glows;
 
 private:
     void offscreenPass(OffscreenTarget* offscreen, AssetBank* bank, const FrameInfo* info);

@@ -92,6 +92,16 @@ FluidMirrorScene::LitOutline FluidMirrorScene::litOutline(const std::uint8_t* rg
     return outline;
 }
 
+Vec3 FluidMirrorScene::placed(const Vec3& q, const Vec3& at, double degrees, const Vec3& axis, double k) {
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    const double x = axis.x / length, y = axis.y / length, z = axis.z / length;
+    const double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a), d = 1.0 - c;
+    const double px = k * q.x, py = k * q.y, pz = k * q.z;
+    return Vec3{at.x + (x * x * d + c) * px + (x * y * d - z * s) * py + (x * z * d + y * s) * pz,
+                at.y + (y * x * d + z * s) * px + (y * y * d + c) * py + (y * z * d - x * s) * pz,
+                at.z + (z * x * d - y * s) * px + (z * y * d + x * s) * py + (z * z * d + c) * pz, 1};
+}
+
 // --- garden layer --------------------------------------------------------------------------
 
 FluidMirrorScene::GardenFades FluidMirrorScene::gardenFades(double u) {

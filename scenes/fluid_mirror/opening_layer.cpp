@@ -201,7 +201,7 @@ void FluidMirrorScene::drawOpeningDust(int pass, AssetBank* bank, const OpeningF
         const double e = r < 0.1 ? 2.0 * fades.beam : fades.beam;
         const double L = 0.4 / (0.7 * clock + 1.0);
         glColor3d(0.9 * e * h, (L + 0.2) * e * h, (L + 0.2) * e * h);
-        if (fades.beam > 0.01 && pass == 0) drawLitBeam(E, A, Q, beamWidth, beamOutline);
+        if (fades.beam > 0.01 && pass == 0) drawLitBeam(E, A, Q, beamWidth, blobOutline);
     }
     glPopMatrix();
 }
