@@ -148,3 +148,13 @@ void FluidMirrorScene::rebuildGrid() {
         }
     }
 }
+
+void FluidMirrorScene::gatherVisibleTriangles() {
+    visibleIndexCount = 0;
+    for (int i = 0; i < kIndicesDrawn; i += 3) {
+        const std::uint32_t* corners = gridIndices + i;
+        if ((gridColours[4 * corners[0] + 3] | gridColours[4 * corners[1] + 3] | gridColours[4 * corners[2] + 3]) == 0)
+            continue;
+        for (int c = 0; c < 3; ++c) visibleIndices[visibleIndexCount++] = corners[c];
+    }
+}

@@ -82,6 +82,7 @@ void FluidMirrorScene::load(AssetBank* bank) {
     frame = FrameValues();
     fluid.allocate(kGrid);
     layOutGridAndDust();
+    gatherVisibleTriangles();
 }
 
 // --- render --------------------------------------------------------------------------------
@@ -123,7 +124,10 @@ void FluidMirrorScene::render(double* step, OffscreenTarget* offscreen, AssetBan
     writeForces();
     updateDisplacement();
     stepFluid();
-    if (T < 32.5) rebuildGrid();
+    if (T < 32.5) {
+        rebuildGrid();
+        gatherVisibleTriangles();
+    }
     drawGrid(bank);
 
     if (!frame.lateStage) {
@@ -266,7 +270,8 @@ void FluidMirrorScene::drawGrid(AssetBank* bank) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    if (frame.T < 32.9) glDrawElements(GL_TRIANGLES, kIndicesDrawn, GL_UNSIGNED_INT, gridIndices);
+    if (frame.T < 32.9 && visibleIndexCount > 0)
+        glDrawElements(GL_TRIANGLES, visibleIndexCount, GL_UNSIGNED_INT, visibleIndices);
     glPopMatrix();
 
     glActiveTextureARB(GL_TEXTURE0_ARB);

@@ -128,6 +128,9 @@ public:
     void updateDisplacement();           // d_x, d_y follow the velocity and decay
     void stepFluid();                    // the velocity step while T < 32.2
     void rebuildGrid();                  // texture coordinates and alpha from the displacement
+    // The drawn triangles with a corner whose alpha is not 0, in their order: blended
+    // by source alpha, the others leave every pixel as it was.
+    void gatherVisibleTriangles();
     static OpeningFades openingFades(double T);
     static Camera wireCamera(double clock, double sceneEvent);
     // Moves a dust particle (or leaf) by rate x its velocity x the step; wraps y above 1.
@@ -153,6 +156,8 @@ public:
     std::uint8_t gridColours[kColourBytes] = {};
     float gridTexCoords[kTexCoordFloats] = {};
     std::uint32_t gridIndices[kIndexCount] = {};
+    std::uint32_t visibleIndices[kIndicesDrawn] = {};
+    int visibleIndexCount = 0;
 
     Vec3 dustPositions[kDustCount];
     Vec3 dustVelocities[kDustCount];

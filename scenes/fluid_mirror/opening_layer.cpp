@@ -30,13 +30,6 @@ Vec3 lerp(const Vec3& a, const Vec3& b, double t) {
     return Vec3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 1};
 }
 
-void spriteAt(const Vec3& p, double size) {
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    drawFacingQuadScaled(size, size);
-    glPopMatrix();
-}
-
 // drawBeamQuad(1, eye, from, to, &halfWidth) cut to the sprite's lit outline: the
 // same plane and the same texture coordinates at every point, without the black
 // that would be added around it (the long dust beams pass by the eye, where their
@@ -107,7 +100,9 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
     glEnd();
     glEnable(GL_TEXTURE_2D);
 
-    // Sparks running along the edges.
+    // Sparks running along the edges, then blue sprites on every second vertex from
+    // 67 on: one run of blob sprites.
+    quads.begin();
     if (fades.spark > 0.01) {
         const double s = std::fmin(fades.spark, 1.0);
         for (int f = 0; f < mesh.triangleCount; f += 3) {
@@ -116,20 +111,20 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
                        c = meshVertex(mesh, corners[2], 7.0);
             const double x = 0.07 * (f + 2) + T;
             const double phi = x - std::trunc(x);
-            glColor3d(s, s, s);
-            spriteAt(lerp(a, b, phi), 0.05);
-            spriteAt(lerp(b, c, phi), 0.05);
+            const Vec3 p = lerp(a, b, phi), q = lerp(b, c, phi);
+            quads.addFacing(p.x, p.y, p.z, 0.05, 0.05, s, s, s);
+            quads.addFacing(q.x, q.y, q.z, 0.05, 0.05, s, s, s);
         }
     }
-
-    // Blue sprites on every second vertex from 67 on.
     if (fades.corner > 0.01 && mesh.vertexCount > 67) {
         const double h = std::fmin(fades.corner, 1.0);
+        const LitOutline& o = blobOutline;
         for (int v = 67; 3 * v < 3 * mesh.vertexCount; v += 2) {
-            glColor3d(0.3 * h, 0.4 * h, 1.9 * h);
-            spriteAt(meshVertex(mesh, static_cast<unsigned>(v), 6.9), 0.15);
+            const Vec3 p = meshVertex(mesh, static_cast<unsigned>(v), 6.9);
+            quads.addFacingWithin(p.x, p.y, p.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * h, 0.4 * h, 1.9 * h);
         }
     }
+    quads.draw();
     glPopMatrix();
 }
 
