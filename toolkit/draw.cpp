@@ -361,23 +361,33 @@ bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to,
     });
 }
 
-void QuadBatch::draw() {
+void QuadBatch::draw() { drawQuads(true); }
+
+void QuadBatch::drawInCurrentColour() { drawQuads(false); }
+
+void QuadBatch::drawQuads(bool ownColours) {
     if (count_ == 0) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    if (ownColours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glColorPointer(4, GL_FLOAT, 0, colours_.data());
     glPushMatrix();
     glLoadIdentity();
     glDrawArrays(GL_QUADS, 0, written_);
     glPopMatrix();
     glPopClientAttrib();
-    const float* last = &colours_[4 * (written_ - 1)];
-    glColor4f(last[0], last[1], last[2], last[3]);
+    if (ownColours) {
+        const float* last = &colours_[4 * (written_ - 1)];
+        glColor4f(last[0], last[1], last[2], last[3]);
+    }
     glTexCoord2f(0.0f, 1.0f);
 }

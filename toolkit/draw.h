@@ -134,9 +134,15 @@ public:
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.
     void draw();
+    // draw() in the colour current now, the quads' own colours unused: for a run of one
+    // colour, exactly what GL gives the quads drawn one by one (a colour array is
+    // interpolated across each triangle, which moves a level here and there). The
+    // current colour stays.
+    void drawInCurrentColour();
     int size() const { return count_; }
 
 private:
+    void drawQuads(bool ownColours);
     void corner(float x, float y, float z, float s, float t, const float colour[4]);
     // Model space to eye space under the matrix read at begin().
     void eyeCorner(const Vec3& p, float s, float t, const float colour[4]);

@@ -86,7 +86,7 @@ void FluidMirrorScene::drawPillars(AssetBank* bank, double u, double glow) {
             quads.addBeamWithin(eye, bottom, top, set.halfWidth, o.s, o.t, o.corners, set.red * g, set.green * g,
                                 set.blue * g);
         }
-        quads.draw();
+        quads.drawInCurrentColour();  // the set's one colour, as set above
         glPopMatrix();
     }
 }

@@ -101,9 +101,9 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
     glEnable(GL_TEXTURE_2D);
 
     // Sparks running along the edges, then blue sprites on every second vertex from
-    // 67 on: one run of blob sprites.
-    quads.begin();
+    // 67 on: a run of blob sprites each, in its one colour.
     if (fades.spark > 0.01) {
+        quads.begin();
         const double s = std::fmin(fades.spark, 1.0);
         for (int f = 0; f < mesh.triangleCount; f += 3) {
             const unsigned* corners = mesh.indices + 3 * f;
@@ -115,16 +115,20 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
             quads.addFacing(p.x, p.y, p.z, 0.05, 0.05, s, s, s);
             quads.addFacing(q.x, q.y, q.z, 0.05, 0.05, s, s, s);
         }
+        glColor3d(s, s, s);
+        quads.drawInCurrentColour();
     }
     if (fades.corner > 0.01 && mesh.vertexCount > 67) {
         const double h = std::fmin(fades.corner, 1.0);
         const LitOutline& o = blobOutline;
+        quads.begin();
         for (int v = 67; 3 * v < 3 * mesh.vertexCount; v += 2) {
             const Vec3 p = meshVertex(mesh, static_cast<unsigned>(v), 6.9);
             quads.addFacingWithin(p.x, p.y, p.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * h, 0.4 * h, 1.9 * h);
         }
+        glColor3d(0.3 * h, 0.4 * h, 1.9 * h);
+        quads.drawInCurrentColour();
     }
-    quads.draw();
     glPopMatrix();
 }
 

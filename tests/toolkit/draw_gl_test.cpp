@@ -513,7 +513,8 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
 
 // A sprite lit only in its middle, drawn (one, one): the batch's quads cut to an
 // outline around the lit texels (and addQuad's free quads) add what the whole quads
-// drawn one by one add, to a level, with fewer fragments; a full batch takes nothing.
+// drawn one by one add, to a level, with fewer fragments; a full batch takes nothing;
+// drawn in the current colour, a run takes that colour instead of its own.
 TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     constexpr int n = 32;
     std::vector<std::uint8_t> sprite(n * n * 3, 0);
@@ -594,6 +595,31 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     }
     EXPECT_LE(worst, 1);
     EXPECT_GE(brightest, 120) << "the sprites add light";
+
+    // A run in one colour: the colour current at the draw, not the quads' own, which
+    // stays current.
+    const auto oneColour = [&] {
+        glColor3d(0.7, 0.7, 0.7);
+        glBegin(GL_QUADS);
+        for (int c = 0; c < 4; ++c) {
+            glTexCoord2f(coords[c][0], coords[c][1]);
+            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
+        }
+        glEnd();
+    };
+    const auto single = picture(oneColour);
+    const auto current = picture([&] {
+        batch.begin();
+        EXPECT_TRUE(batch.addQuad(corners, coords, 0.0, 0.0, 0.0));
+        glColor3d(0.7, 0.7, 0.7);
+        batch.drawInCurrentColour();
+    });
+    worst = 0;
+    for (std::size_t i = 0; i < single.size(); ++i) worst = std::max(worst, std::abs(single[i] - current[i]));
+    EXPECT_LE(worst, 1);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.7f);
     glDeleteTextures(1, &texture);
     glClearColor(0, 0, 0, 0);
 }
