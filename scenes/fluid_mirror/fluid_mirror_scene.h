@@ -50,7 +50,13 @@
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 // - The long dust beams are drawn only inside their sprite's lit outline, read from
 //   the texels GL holds at load: around it they add black, and near the eye that
-//   black filled the window thirty times a frame.
+//   black filled the window thirty times a frame. The other blob sprites and beams
+//   are cut to it too.
+// - Runs of additive quads of one texture (pillar sets, leaves, their glows and
+//   trails, flower sprites, sparks, corner sprites) go to GL as one vertex array each,
+//   placed on the CPU (edges move by a sub-pixel); a run of one colour is drawn in
+//   the current colour. The grid draws only its triangles with a corner not wholly
+//   transparent.
 #pragma once
 
 #include "scenes/scene.h"
