@@ -244,6 +244,40 @@ TEST(FluidMirrorOpeningLayer, TheWireCameraJumpsWithTheEventNumber) {
     EXPECT_NEAR(camera.up.z, -0.3984658435, 1e-9);
 }
 
+TEST(FluidMirrorGrid, OnlyTrianglesWithACornerNotWhollyTransparentAreDrawn) {
+    struct Case {
+        const char* what;
+        std::vector<int> opaque;  // vertices whose alpha is not 0; the rest are 0
+        int triangles;            // kept, each touching one of them
+    };
+    std::vector<int> every(Scene2::kGridVertices);
+    for (int n = 0; n < Scene2::kGridVertices; ++n) every[n] = n;
+    const Case cases[] = {
+        {"all transparent", {}, 0},
+        {"an inner vertex: its six triangles", {51}, 6},
+        {"a corner of the first row: one triangle", {0}, 1},
+        {"the 50th row's first vertex 2450: its quad's two", {2450}, 2},
+        {"the 50th row's vertex 2499: the last quad's second", {2499}, 1},
+        {"all opaque", every, Scene2::kIndicesDrawn / 3},
+    };
+    for (const Case& c : cases) {
+        auto scene = freshScene();
+        scene->layOutGridAndDust();
+        for (int n = 0; n < Scene2::kGridVertices; ++n) scene->gridColours[4 * n + 3] = 0;
+        for (int n : c.opaque) scene->gridColours[4 * n + 3] = 1;
+        scene->gatherVisibleTriangles();
+        ASSERT_EQ(scene->visibleIndexCount, 3 * c.triangles) << c.what;
+        // The kept triangles are whole triangles of the drawn list, in its order.
+        int from = 0;
+        for (int k = 0; k < scene->visibleIndexCount; k += 3) {
+            const std::uint32_t* kept = scene->visibleIndices + k;
+            while (from < Scene2::kIndicesDrawn && !std::equal(kept, kept + 3, scene->gridIndices + from)) from += 3;
+            ASSERT_LT(from, Scene2::kIndicesDrawn) << c.what << ": triangle " << k / 3 << " not in order";
+            from += 3;
+        }
+    }
+}
+
 // --- lit outline -----------------------------------------------------------------------------
 
 struct Picture {
