@@ -56,7 +56,8 @@
 //   trails, flower sprites, sparks, corner sprites) go to GL as one vertex array each,
 //   placed on the CPU (edges move by a sub-pixel); a run of one colour is drawn in
 //   the current colour. The grid draws only its triangles with a corner not wholly
-//   transparent.
+//   transparent, and before the stirring (no displacement, one alpha) its outline
+//   alone: the same linear coordinates and colour (a level at a few pixels).
 #pragma once
 
 #include "scenes/scene.h"
@@ -136,7 +137,9 @@ public:
     void rebuildGrid();                  // texture coordinates and alpha from the displacement
     // The drawn triangles with a corner whose alpha is not 0, in their order: blended
     // by source alpha, the others leave every pixel as it was.
+    // An undisturbed grid of one alpha is drawn as the two triangles of its outline.
     void gatherVisibleTriangles();
+    bool gridIsPlain() const;
     static OpeningFades openingFades(double T);
     static Camera wireCamera(double clock, double sceneEvent);
     // Moves a dust particle (or leaf) by rate x its velocity x the step; wraps y above 1.

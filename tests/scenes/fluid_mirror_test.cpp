@@ -244,27 +244,30 @@ TEST(FluidMirrorOpeningLayer, TheWireCameraJumpsWithTheEventNumber) {
     EXPECT_NEAR(camera.up.z, -0.3984658435, 1e-9);
 }
 
-TEST(FluidMirrorGrid, OnlyTrianglesWithACornerNotWhollyTransparentAreDrawn) {
+TEST(FluidMirrorGrid, OnlyTrianglesWithACornerNotWhollyTransparentAreDrawnAndAPlainGridIsOneQuad) {
     struct Case {
         const char* what;
         std::vector<int> opaque;  // vertices whose alpha is not 0; the rest are 0
+        bool disturbed;           // some displacement under the grid
         int triangles;            // kept, each touching one of them
     };
     std::vector<int> every(Scene2::kGridVertices);
     for (int n = 0; n < Scene2::kGridVertices; ++n) every[n] = n;
     const Case cases[] = {
-        {"all transparent", {}, 0},
-        {"an inner vertex: its six triangles", {51}, 6},
-        {"a corner of the first row: one triangle", {0}, 1},
-        {"the 50th row's first vertex 2450: its quad's two", {2450}, 2},
-        {"the 50th row's vertex 2499: the last quad's second", {2499}, 1},
-        {"all opaque", every, Scene2::kIndicesDrawn / 3},
+        {"all transparent", {}, false, 0},
+        {"all transparent, disturbed", {}, true, 0},
+        {"an inner vertex: its six triangles", {51}, false, 6},
+        {"a corner of the first row: one triangle", {0}, false, 1},
+        {"the 50th row's first vertex 2450: its quad's two", {2450}, false, 2},
+        {"the 50th row's vertex 2499: the last quad's second", {2499}, false, 1},
+        {"all opaque, disturbed", every, true, Scene2::kIndicesDrawn / 3},
     };
     for (const Case& c : cases) {
         auto scene = freshScene();
         scene->layOutGridAndDust();
         for (int n = 0; n < Scene2::kGridVertices; ++n) scene->gridColours[4 * n + 3] = 0;
         for (int n : c.opaque) scene->gridColours[4 * n + 3] = 1;
+        if (c.disturbed) scene->fluid.scratchB[30 + W * 20] = 1e-6f;
         scene->gatherVisibleTriangles();
         ASSERT_EQ(scene->visibleIndexCount, 3 * c.triangles) << c.what;
         // The kept triangles are whole triangles of the drawn list, in its order.
@@ -276,6 +279,18 @@ TEST(FluidMirrorGrid, OnlyTrianglesWithACornerNotWhollyTransparentAreDrawn) {
             from += 3;
         }
     }
+    // Undisturbed and of one alpha (before the stirring): the outline's two triangles,
+    // split along the cells' diagonal (first column's far end to the first row's).
+    auto scene = freshScene();
+    scene->layOutGridAndDust();
+    for (int n = 0; n < Scene2::kGridVertices; ++n) scene->gridColours[4 * n + 3] = 200;
+    scene->gatherVisibleTriangles();
+    const std::uint32_t outline[6] = {0, 49, 2450, 49, 2499, 2450};
+    ASSERT_EQ(scene->visibleIndexCount, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(scene->visibleIndices[i], outline[i]) << i;
+    scene->gridColours[4 * 1300 + 3] = 199;  // one alpha apart: cell by cell
+    scene->gatherVisibleTriangles();
+    EXPECT_EQ(scene->visibleIndexCount, Scene2::kIndicesDrawn);
 }
 
 // --- lit outline -----------------------------------------------------------------------------
