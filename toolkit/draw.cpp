@@ -324,17 +324,75 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     return true;
 }
 
-void QuadBatch::draw() { submit(true); }
+void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float colour[4]) {
+    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+    corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
+           m_[2] * x + m_[6] * y + m_[10] * z + m_[14], s, t, colour);
+}
 
-void QuadBatch::drawInCurrentColour() { submit(false); }
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b) {
+    if (count_ >= capacity_) return false;
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    for (int k = 0; k < 4; ++k) eyeCorner(corners[k], texCoords[k][0], texCoords[k][1], colour);
+    ++count_;
+    return true;
+}
 
-void QuadBatch::submit(bool colourArray) {
+// Quads (0, k, k + 1, k + 2) for k = 1, 3, ...; an odd count repeats the last corner.
+template <class At>
+bool QuadBatch::addFan(int corners, const float* s, const float* t, const float colour[4], At at) {
+    const int quads = (corners - 1) / 2;
+    if (corners < 3 || count_ + quads > capacity_) return false;
+    for (int k = 1; k + 1 < corners; k += 2) {
+        const int fan[4] = {0, k, k + 1, k + 2 < corners ? k + 2 : k + 1};
+        for (int c : fan) at(c, s[c], t[c], colour);
+        ++count_;
+    }
+    return true;
+}
+
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
+                                int corners, double r, double g, double b) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+        corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
+    });
+}
+
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
+                              const float* t, int corners, double r, double g, double b) {
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
+    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+        const double along = ct, across = 1.0 - 2.0 * cs;
+        const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
+                     from.y + along * (to.y - from.y) + across * offset.y,
+                     from.z + along * (to.z - from.z) + across * offset.z, 1};
+        eyeCorner(p, cs, ct, col);
+    });
+}
+
+void QuadBatch::draw() { drawQuads(true); }
+
+void QuadBatch::drawInCurrentColour() { drawQuads(false); }
+
+void QuadBatch::drawQuads(bool ownColours) {
     if (count_ == 0) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (colourArray) {
+    if (ownColours) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, colours_.data());
     } else {
@@ -348,7 +406,7 @@ void QuadBatch::submit(bool colourArray) {
     glDrawArrays(GL_QUADS, 0, written_);
     glPopMatrix();
     glPopClientAttrib();
-    if (colourArray) {
+    if (ownColours) {
         const float* last = &colours_[4 * (written_ - 1)];
         glColor4f(last[0], last[1], last[2], last[3]);
     }
