@@ -261,14 +261,21 @@ void QuadBatch::corner(float x, float y, float z, float s, float t, const float 
     ++written_;
 }
 
+// A model-space point in eye space under the matrix read at begin(), in single
+// precision as GL transforms it.
+void QuadBatch::toEye(double x, double y, double z, float* ex, float* ey, float* ez) const {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    *ex = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    *ey = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    *ez = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+}
+
 bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b) {
     if (count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
-    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
-    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
@@ -282,10 +289,8 @@ bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, do
 bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
                                 double g, double b) {
     if (count_ >= capacity_) return false;
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
-    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
-    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
     // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
@@ -314,20 +319,15 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     add(to, offset, corners[3]);
     static const float kTex[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
-    for (int k = 0; k < 4; ++k) {
-        const float x = static_cast<float>(corners[k].x), y = static_cast<float>(corners[k].y),
-                    z = static_cast<float>(corners[k].z);
-        corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
-               m_[2] * x + m_[6] * y + m_[10] * z + m_[14], kTex[k][0], kTex[k][1], colour);
-    }
+    for (int k = 0; k < 4; ++k) eyeCorner(corners[k], kTex[k][0], kTex[k][1], colour);
     ++count_;
     return true;
 }
 
 void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float colour[4]) {
-    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
-    corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
-           m_[2] * x + m_[6] * y + m_[10] * z + m_[14], s, t, colour);
+    float x, y, z;
+    toEye(p.x, p.y, p.z, &x, &y, &z);
+    corner(x, y, z, s, t, colour);
 }
 
 bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b) {
@@ -353,10 +353,8 @@ bool QuadBatch::addFan(int corners, const float* s, const float* t, const float 
 
 bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
                                 int corners, double r, double g, double b) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
-    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
-    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {

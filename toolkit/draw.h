@@ -148,6 +148,7 @@ public:
 private:
     void drawQuads(bool ownColours);
     void corner(float x, float y, float z, float s, float t, const float colour[4]);
+    void toEye(double x, double y, double z, float* ex, float* ey, float* ez) const;
     // Model space to eye space under the matrix read at begin().
     void eyeCorner(const Vec3& p, float s, float t, const float colour[4]);
     // The outline as a fan of quads, corner c at eye-space point at(c).
