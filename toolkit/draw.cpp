@@ -261,20 +261,46 @@ void QuadBatch::corner(float x, float y, float z, float s, float t, const float 
     ++written_;
 }
 
+// A model-space point in eye space under the matrix read at begin(), in single
+// precision as GL transforms it.
+void QuadBatch::toEye(double x, double y, double z, float* ex, float* ey, float* ez) const {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    *ex = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
+    *ey = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
+    *ez = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+}
+
 bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b) {
     if (count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
-    const float cx = m_[0] * fx + m_[4] * fy + m_[8] * fz + m_[12];
-    const float cy = m_[1] * fx + m_[5] * fy + m_[9] * fz + m_[13];
-    const float cz = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
     corner(cx + hx, cy + hy, cz, 1.0f, 1.0f, colour);
     corner(cx - hx, cy + hy, cz, 0.0f, 1.0f, colour);
+    ++count_;
+    return true;
+}
+
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
+                                double g, double b) {
+    if (count_ >= capacity_) return false;
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
+    // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
+    const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
+    const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    static const float kCorner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (int k = 0; k < 4; ++k) {
+        const float u = kCorner[k][0], v = kCorner[k][1];
+        corner(cx + hx * (c * u - s * v), cy + hy * (s * u + c * v), cz, 0.5f * (u + 1.0f), 0.5f * (v + 1.0f), colour);
+    }
     ++count_;
     return true;
 }
@@ -293,33 +319,94 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     add(to, offset, corners[3]);
     static const float kTex[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
-    for (int k = 0; k < 4; ++k) {
-        const float x = static_cast<float>(corners[k].x), y = static_cast<float>(corners[k].y),
-                    z = static_cast<float>(corners[k].z);
-        corner(m_[0] * x + m_[4] * y + m_[8] * z + m_[12], m_[1] * x + m_[5] * y + m_[9] * z + m_[13],
-               m_[2] * x + m_[6] * y + m_[10] * z + m_[14], kTex[k][0], kTex[k][1], colour);
-    }
+    for (int k = 0; k < 4; ++k) eyeCorner(corners[k], kTex[k][0], kTex[k][1], colour);
     ++count_;
     return true;
 }
 
-void QuadBatch::draw() {
+void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float colour[4]) {
+    float x, y, z;
+    toEye(p.x, p.y, p.z, &x, &y, &z);
+    corner(x, y, z, s, t, colour);
+}
+
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b) {
+    if (count_ >= capacity_) return false;
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    for (int k = 0; k < 4; ++k) eyeCorner(corners[k], texCoords[k][0], texCoords[k][1], colour);
+    ++count_;
+    return true;
+}
+
+// Quads (0, k, k + 1, k + 2) for k = 1, 3, ...; an odd count repeats the last corner.
+template <class At>
+bool QuadBatch::addFan(int corners, const float* s, const float* t, const float colour[4], At at) {
+    const int quads = (corners - 1) / 2;
+    if (corners < 3 || count_ + quads > capacity_) return false;
+    for (int k = 1; k + 1 < corners; k += 2) {
+        const int fan[4] = {0, k, k + 1, k + 2 < corners ? k + 2 : k + 1};
+        for (int c : fan) at(c, s[c], t[c], colour);
+        ++count_;
+    }
+    return true;
+}
+
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
+                                int corners, double r, double g, double b) {
+    float cx, cy, cz;
+    toEye(x, y, z, &cx, &cy, &cz);
+    const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+        corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
+    });
+}
+
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
+                              const float* t, int corners, double r, double g, double b) {
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
+    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+        const double along = ct, across = 1.0 - 2.0 * cs;
+        const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
+                     from.y + along * (to.y - from.y) + across * offset.y,
+                     from.z + along * (to.z - from.z) + across * offset.z, 1};
+        eyeCorner(p, cs, ct, col);
+    });
+}
+
+void QuadBatch::draw() { drawQuads(true); }
+
+void QuadBatch::drawInCurrentColour() { drawQuads(false); }
+
+void QuadBatch::drawQuads(bool ownColours) {
     if (count_ == 0) return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glClientActiveTextureARB(GL_TEXTURE0_ARB);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    if (ownColours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, colours_.data());
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+    }
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glColorPointer(4, GL_FLOAT, 0, colours_.data());
     glPushMatrix();
     glLoadIdentity();
     glDrawArrays(GL_QUADS, 0, written_);
     glPopMatrix();
     glPopClientAttrib();
-    const float* last = &colours_[4 * (written_ - 1)];
-    glColor4f(last[0], last[1], last[2], last[3]);
+    if (ownColours) {
+        const float* last = &colours_[4 * (written_ - 1)];
+        glColor4f(last[0], last[1], last[2], last[3]);
+    }
     glTexCoord2f(0.0f, 1.0f);
 }

@@ -119,14 +119,41 @@ public:
     bool addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b);
     // drawBeamQuad(1, eye, from, to, &halfWidth)'s quad.
     bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g, double b);
+    // drawFacingQuad(angle, sx, sy)'s quad at p (the quad turned by angle degrees about
+    // the view axis, then scaled), with the colour glColor3d(r, g, b) would give.
+    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r, double g,
+                         double b);
+    // A quad of four corners (model space, in order) with their texture coordinates.
+    bool addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b);
+    // addFacing's and addBeam's quads cut to a convex outline in their own texture
+    // coordinates (corners s[i], t[i] in order, 3 or more): the same coordinates at
+    // every point inside, nothing outside. Where a sprite is black outside the outline
+    // and added, it adds the same light with fewer fragments. It takes (corners - 1) / 2
+    // quads of the batch; false when they do not fit (nothing added).
+    bool addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
+                         int corners, double r, double g, double b);
+    bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
+                       const float* t, int corners, double r, double g, double b);
     // Draws the quads under the current projection (model-view and client arrays as they
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.
     void draw();
+    // draw() in the colour current now, the quads' own colours unused: for a run of one
+    // colour, exactly what GL gives the quads drawn one by one (a colour array is
+    // interpolated across each triangle, which moves a level here and there). The
+    // current colour stays.
+    void drawInCurrentColour();
     int size() const { return count_; }
 
 private:
+    void drawQuads(bool ownColours);
     void corner(float x, float y, float z, float s, float t, const float colour[4]);
+    void toEye(double x, double y, double z, float* ex, float* ey, float* ez) const;
+    // Model space to eye space under the matrix read at begin().
+    void eyeCorner(const Vec3& p, float s, float t, const float colour[4]);
+    // The outline as a fan of quads, corner c at eye-space point at(c).
+    template <class At>
+    bool addFan(int corners, const float* s, const float* t, const float colour[4], At at);
     float m_[16] = {};
     std::vector<float> positions_, texCoords_, colours_;
     int count_ = 0;

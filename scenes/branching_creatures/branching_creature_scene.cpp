@@ -60,6 +60,14 @@ void BranchingCreatureScene::load(AssetBank* bank) {
     flakes = ParticlePool(kFlakeCapacity);
     seedRandom(4);  // the creatures stand where they stood in every run
     placeCreatures();
+    // The most a tree can gather if every segment grew a child: level 3 has 20
+    // segments, level 2 ten, level 1 six; glows at every third, beams at every sixth.
+    branchQuads.stars.reserve(20);
+    branchQuads.plume.reserve(kGlowCapacity);
+    branchQuads.dimGlows.reserve(7 + 20 * 4);
+    branchQuads.brightGlows.reserve(7 + 20 * 4);
+    branchQuads.rays.reserve(4 + 20 * 2);
+    branchQuads.axes.reserve(1 + 20 + 20 * 10);
     fluid.allocate(kGrid);
 }
 

@@ -40,6 +40,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/emit_timer.h"
 #include "toolkit/fluid.h"
 #include "toolkit/particles.h"
@@ -134,13 +135,30 @@ public:
                     const Vec3& axis, int n);
 
 private:
+    // A branch's quads, gathered over the whole tree and drawn by the outermost call,
+    // one draw per kind: all add with depth writes off, so their order changes nothing.
+    struct BranchQuads {
+        QuadBatch stars;        // star texture, depth test off, grey
+        QuadBatch plume;        // glow particles, depth-tested, each its colour
+        QuadBatch dimGlows;     // depth test off, one colour
+        QuadBatch rays;         // vertical beams, depth test off, one colour
+        QuadBatch brightGlows;  // depth-tested, each its colour
+        QuadBatch axes;         // untextured, depth-tested, one colour
+    };
+    BranchQuads branchQuads;
+    int branchDepth = 0;
+    int plumeBlend[2] = {0, 0};  // the blending the outermost call found
+    void gatherBranch(const double* q, int k, AssetBank* bank, const Vec3& eye, const double* tau, const Vec3& base,
+                      const Vec3& axis, int n);
+    void drawBranchQuads(AssetBank* bank);
+
     void drawGround(AssetBank* bank);
     void drawFigure(AssetBank* bank);
     void drawOverlay(AssetBank* bank);
     void drawStripGrid(AssetBank* bank);
     void drawFlash(AssetBank* bank);
     void drawFade(AssetBank* bank);
-    void drawGlowParticle(ParticlePool& pool, const double* q, int i);
+    void addGlowParticle(ParticlePool& pool, const double* q, int i);
     void drawFlakeLayer(const double* sceneClock, double q, AssetBank* bank);
     void drawFlake(ParticlePool& pool, const Vec3& target, const Vec3& up, const double* q, int i);
 };

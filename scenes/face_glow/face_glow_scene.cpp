@@ -39,6 +39,8 @@ void FaceGlowScene::load(AssetBank* bank) {
     bank->loadTexture("textures/face2blur.jpg", kHaloTexture);
     bank->loadTexture("textures/hline.jpg", kLineTexture);
     bank->loadTexture("textures/mask2.jpg", kSparkTexture);
+    sprites.reserve(kTiles);
+    streaks.reserve(kSparksDrawn);
     layOut();
 }
 
@@ -87,14 +89,11 @@ void FaceGlowScene::drawPattern(double step, AssetBank* bank) {
     glColor3f(1.0f, 1.0f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     moveBlobs(step);
-    for (int i = 0; i < kBlobsDrawn; ++i) {
-        for (double reach : {0.5, 0.9}) {
-            glPushMatrix();
-            glTranslated(reach * blobPos[i].x, reach * blobPos[i].y, 0.0);
-            drawFacingQuadScaled(0.175, 0.175);
-            glPopMatrix();
-        }
-    }
+    sprites.begin();
+    for (int i = 0; i < kBlobsDrawn; ++i)
+        for (double reach : {0.5, 0.9})
+            sprites.addFacing(reach * blobPos[i].x, reach * blobPos[i].y, 0.0, 0.175, 0.175, 1.0, 1.0, 1.0);
+    sprites.draw();
     copyToTexture(bank->textureName(kPatternTexture), kPatternSize, kPatternSize);
 }
 
@@ -181,7 +180,9 @@ void FaceGlowScene::drawFaceLayers(const Fades& fades, AssetBank* bank) {
 
 // --- spark ring ----------------------------------------------------------------------------
 
-// 219 sparks with streaks on a ring that turns and sinks, in dense fog.
+// 219 sparks with streaks on a ring that turns and sinks, in dense fog. Everything is
+// added, so the sprites go first as one array and the streaks after as another; those
+// the fog turns wholly black add nothing and are left out.
 void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     const double T = sceneTime;
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -198,20 +199,22 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     camera(E.x, E.y, E.z, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     const double b = 0.7 * clampTo(T / 2.0, 0.0, 1.0);
     const double halfWidth = 0.28;
+    const FogBlackout fog(0.53);
+    sprites.begin();
+    streaks.begin();
+    double k = 0.0;
     for (int i = 0; i < kSparksDrawn; ++i) {
         Vec3 Q, A, D;
-        double k = 0.0;
         moveSpark(i, step, E, &Q, &A, &D, &k);
-        glColor3d(0.3 * b, 0.6 * b, b);
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kSparkTexture));
-        glPushMatrix();
-        glTranslated(Q.x, Q.y, Q.z);
-        drawFacingQuad(20.0 * i + 50.0 * T, 0.11, 0.11);
-        glPopMatrix();
-        glColor3d(0.3 * k * b, 0.7 * k * b, k * b);
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-        drawBeamQuad(1, E, A, D, &halfWidth);
+        if (!fog.hides(Q)) sprites.addFacingTurned(Q.x, Q.y, Q.z, 20.0 * i + 50.0 * T, 0.11, 0.11, 0.3 * b, 0.6 * b, b);
+        if (!fog.hidesBeam(A, D, halfWidth)) streaks.addBeam(E, A, D, halfWidth, 0.3 * k * b, 0.7 * k * b, k * b);
     }
+    sprites.draw();
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
+    streaks.draw();
+    // The colour and texture coordinate the last streak leaves, drawn or not.
+    glColor3d(0.3 * k * b, 0.7 * k * b, k * b);
+    glTexCoord2f(0.0f, 1.0f);
     glDisable(GL_FOG);
 }
 
@@ -243,14 +246,13 @@ void FaceGlowScene::drawDissolve(const Fades& fades) {
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glDisable(GL_TEXTURE_2D);
     const double V = clamp01(fades.U);
+    // One array, in the same order: every tile darkens by the same factor.
+    sprites.begin();
     for (int n = 0; n < kTiles * V; ++n) {
-        glColor3d(V, V, V);
         const Vec3 at = tileOffset(tileOrder[n]);
-        glPushMatrix();
-        glTranslated(at.x, at.y, at.z);
-        drawFacingQuad(0.0, 0.02782, 0.02782);
-        glPopMatrix();
+        sprites.addFacing(at.x, at.y, at.z, 0.02782, 0.02782, V, V, V);
     }
+    sprites.draw();
     glColor3d(V, V, V);
     drawFacingQuad(0.0, 10.0, 10.0);
 }

@@ -44,10 +44,16 @@
 //   in the first scene second (no face layers) blending is still off from the window
 //   set-up, and the sparks would be dark opaque squares instead of a dim ring.
 // - The tile order needs the generator's full period: the generator stays exact.
+// - The spark ring goes to GL as two vertex arrays, every sprite then every streak:
+//   all of it is added, so the order changes no pixel. Sparks and streaks the black
+//   fog turns wholly black are left out. The pattern's blobs and the dissolve's tiles
+//   (one factor for all, in their order) are one array each. Corners worked out on
+//   the CPU move a few pixels by one level.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/vec3.h"
 
 #include <cstdint>
@@ -93,6 +99,10 @@ public:
     std::int32_t tileOrder[kTiles] = {};
     // The model-view of each screen-facing quad of the face layers, last frame (tests).
     float faceQuadMatrices[kFaceQuads][16] = {};
+    // One vertex array per draw: the pattern's blobs, the spark sprites, the dissolve
+    // tiles (sprites); the spark streaks (streaks).
+    QuadBatch sprites;
+    QuadBatch streaks;
 
 private:
     void drawPattern(double step, AssetBank* bank);

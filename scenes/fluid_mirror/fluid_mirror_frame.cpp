@@ -148,3 +148,35 @@ void FluidMirrorScene::rebuildGrid() {
         }
     }
 }
+
+void FluidMirrorScene::gatherVisibleTriangles() {
+    visibleIndexCount = 0;
+    if (gridIsPlain()) {
+        // One flat picture: the outline's two triangles, split as every cell is.
+        const std::uint32_t outline[6] = {0, kGrid - 1, kGrid * (kGrid - 1),
+                                          kGrid - 1, kGrid * kGrid - 1, kGrid * (kGrid - 1)};
+        if (gridColours[3] == 0) return;
+        for (std::uint32_t i : outline) visibleIndices[visibleIndexCount++] = i;
+        return;
+    }
+    for (int i = 0; i < kIndicesDrawn; i += 3) {
+        const std::uint32_t* corners = gridIndices + i;
+        if ((gridColours[4 * corners[0] + 3] | gridColours[4 * corners[1] + 3] | gridColours[4 * corners[2] + 3]) == 0)
+            continue;
+        for (int c = 0; c < 3; ++c) visibleIndices[visibleIndexCount++] = corners[c];
+    }
+}
+
+// No displacement under any vertex and one alpha: the coordinates and colours are
+// then linear across the grid, as across one quad.
+bool FluidMirrorScene::gridIsPlain() const {
+    if (fluid.scratchA == nullptr) return false;
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            const int c = x + kStride * y;
+            if (fluid.scratchA[c] != 0.0f || fluid.scratchB[c] != 0.0f) return false;
+            if (gridColours[4 * (kGrid * y + x) + 3] != gridColours[3]) return false;
+        }
+    }
+    return true;
+}

@@ -12,6 +12,7 @@
 #include "toolkit/scalar.h"
 
 #include <cmath>
+#include <vector>
 
 // --- textures and small pieces -----------------------------------------------------------
 
@@ -20,6 +21,24 @@ namespace {
 constexpr int kPictureTexture = 800;  // receives the offscreen picture
 constexpr int kPhotoTexture = 200;
 constexpr int kNoTexture = 1000;      // never loaded: binds the default texture
+constexpr int kBeamTexture = 901;
+
+// The lit outline of a texture as GL holds it (the decoded texels, not what the
+// picture was meant to be); the binding and pack alignment are put back.
+FluidMirrorScene::LitOutline outlineOfTexture(GLuint name) {
+    GLint bound = 0, alignment = 4, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(3 * width * height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!rgb.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return FluidMirrorScene::litOutline(rgb.data(), width, height);
+}
 
 }  // namespace
 
@@ -32,7 +51,7 @@ void FluidMirrorScene::setClock(double* value) { clock = *value; }
 void FluidMirrorScene::load(AssetBank* bank) {
     frameCount = 0;
     // Load order fixes the GL names.
-    bank->loadTexture("textures/blob41c.jpg", 901);
+    bank->loadTexture("textures/blob41c.jpg", kBeamTexture);
     bank->loadTexture("textures/512c.jpg", kPictureTexture);
     bank->loadTexture("textures/lumen1.jpg", 801);
     bank->loadTexture("textures/blob41c.jpg", 100);
@@ -42,10 +61,28 @@ void FluidMirrorScene::load(AssetBank* bank) {
     bank->loadMesh(101, "meshes/round3.3dc");
     bank->loadMesh(102, "meshes/flowers3.3dc");
     bank->loadMesh(103, "meshes/mesh1.3dc");
+    blobOutline = outlineOfTexture(bank->textureName(kBeamTexture));
+    // An outlined sprite takes up to three quads of a batch. The largest runs: the
+    // wire model's sparks and corners, a pillar set, the flower's sprites, the leaves
+    // (their glows and trails in the second batch), the opening dust.
+    const int outlined = 3;
+    const Mesh& wire = bank->meshes[103];
+    const int runs[] = {
+        outlined * (2 * (wire.triangleCount / 3 + 1) + wire.vertexCount / 2),
+        outlined * (bank->meshes[101].vertexCount / 19 + 1),
+        outlined * (bank->meshes[102].vertexCount / 9 + 1),
+        kLeafCount,
+        kOpeningDustCount * (2 + 4 + outlined),
+    };
+    int most = 0;
+    for (int run : runs) most = run > most ? run : most;
+    quads.reserve(most);
+    glows.reserve(outlined * (kLeafCount + kLeafCount / 3 + 1));
     clock = 0.0;
     frame = FrameValues();
     fluid.allocate(kGrid);
     layOutGridAndDust();
+    gatherVisibleTriangles();
 }
 
 // --- render --------------------------------------------------------------------------------
@@ -87,7 +124,10 @@ void FluidMirrorScene::render(double* step, OffscreenTarget* offscreen, AssetBan
     writeForces();
     updateDisplacement();
     stepFluid();
-    if (T < 32.5) rebuildGrid();
+    if (T < 32.5) {
+        rebuildGrid();
+        gatherVisibleTriangles();
+    }
     drawGrid(bank);
 
     if (!frame.lateStage) {
@@ -230,7 +270,8 @@ void FluidMirrorScene::drawGrid(AssetBank* bank) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    if (frame.T < 32.9) glDrawElements(GL_TRIANGLES, kIndicesDrawn, GL_UNSIGNED_INT, gridIndices);
+    if (frame.T < 32.9 && visibleIndexCount > 0)
+        glDrawElements(GL_TRIANGLES, visibleIndexCount, GL_UNSIGNED_INT, visibleIndices);
     glPopMatrix();
 
     glActiveTextureARB(GL_TEXTURE0_ARB);

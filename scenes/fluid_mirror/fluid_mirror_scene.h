@@ -48,9 +48,20 @@
 //   the formula says (T = 18 1/3, where 3 (T - 18) reaches 1).
 // - The frame's event number, kept at file scope in the design, is a member here.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
+// - The long dust beams are drawn only inside their sprite's lit outline, read from
+//   the texels GL holds at load: around it they add black, and near the eye that
+//   black filled the window thirty times a frame. The other blob sprites and beams
+//   are cut to it too.
+// - Runs of additive quads of one texture (pillar sets, leaves, their glows and
+//   trails, flower sprites, sparks, corner sprites) go to GL as one vertex array each,
+//   placed on the CPU (edges move by a sub-pixel); a run of one colour is drawn in
+//   the current colour. The grid draws only its triangles with a corner not wholly
+//   transparent, and before the stirring (no displacement, one alpha) its outline
+//   alone: the same linear coordinates and colour (a level at a few pixels).
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/fluid.h"
 #include "toolkit/vec3.h"
 
@@ -74,6 +85,17 @@ public:
     static constexpr int kOpeningDustFirst = 1000;  // the opening layer's thirty particles
     static constexpr int kOpeningDustCount = 30;
     static constexpr int kLeafCount = 360;          // the garden layer's leaves, particles 0..359
+    static constexpr int kOutlineCorners = 8;       // the lit outline: an octagon
+
+    // Where a sprite's texels are not black, in its own texture coordinates: a convex
+    // polygon (counter-clockwise) outside which bilinear filtering reads only black
+    // texels, so a quad drawn (one, one) with that sprite adds nothing there. No
+    // corners: the sprite is black throughout.
+    struct LitOutline {
+        int corners = 0;
+        float s[kOutlineCorners] = {};
+        float t[kOutlineCorners] = {};
+    };
 
     // What a frame derives from the clock (render steps 2-4).
     struct FrameValues {
@@ -113,12 +135,24 @@ public:
     void updateDisplacement();           // d_x, d_y follow the velocity and decay
     void stepFluid();                    // the velocity step while T < 32.2
     void rebuildGrid();                  // texture coordinates and alpha from the displacement
+    // The drawn triangles with a corner whose alpha is not 0, in their order: blended
+    // by source alpha, the others leave every pixel as it was.
+    // An undisturbed grid of one alpha is drawn as the two triangles of its outline.
+    void gatherVisibleTriangles();
+    bool gridIsPlain() const;
     static OpeningFades openingFades(double T);
     static Camera wireCamera(double clock, double sceneEvent);
     // Moves a dust particle (or leaf) by rate x its velocity x the step; wraps y above 1.
     void moveDust(int index, double rate);
     static GardenFades gardenFades(double u);
     static Camera flowerCamera(double u);
+    // The lit outline of an RGB picture (rows from t = 0 up), with a texel's margin
+    // for the coordinates' rounding; the whole square where light reaches the border
+    // (repeat wrapping would carry it across).
+    static LitOutline litOutline(const std::uint8_t* rgb, int width, int height);
+    // Where glTranslated(at) glRotated(degrees, axis) glScaled(k, k, k) takes the
+    // point q (GL's rotation, about the normalised axis).
+    static Vec3 placed(const Vec3& q, const Vec3& at, double degrees, const Vec3& axis, double k);
 
     // --- state ---
     double clock = 0.0;
@@ -131,10 +165,15 @@ public:
     std::uint8_t gridColours[kColourBytes] = {};
     float gridTexCoords[kTexCoordFloats] = {};
     std::uint32_t gridIndices[kIndexCount] = {};
+    std::uint32_t visibleIndices[kIndicesDrawn] = {};
+    int visibleIndexCount = 0;
 
     Vec3 dustPositions[kDustCount];
     Vec3 dustVelocities[kDustCount];
     Vec3 dustAxes[kDustCount];
+    LitOutline blobOutline;  // of the blob sprite (beams, sparks, glows), read back from GL at load
+    // Runs of additive quads of one texture, one draw call each; sized in load.
+    QuadBatch quads, glows;
 
 private:
     void offscreenPass(OffscreenTarget* offscreen, AssetBank* bank, const FrameInfo* info);

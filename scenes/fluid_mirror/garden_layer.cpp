@@ -76,13 +76,17 @@ void FluidMirrorScene::drawPillars(AssetBank* bank, double u, double glow) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glColor3d(set.red * g, set.green * g, set.blue * g);
         const int k = set.step;
+        const LitOutline& o = blobOutline;
+        quads.begin();
         for (int n = 0; n < 3 * mesh.vertexCount; n += 3 * k) {
             const float* P = mesh.vertices + n;
             const double rho = 1.05 * std::sin(17.4 * u + 0.07 * (n + 3 * k - 1)) + set.radius;
             const Vec3 bottom{rho * P[0], rho * P[1] - 4.0, rho * P[2], 1};
             const Vec3 top{rho * P[0], rho * P[1] + 4.0, rho * P[2], 1};
-            drawBeamQuad(1, eye, bottom, top, &set.halfWidth);
+            quads.addBeamWithin(eye, bottom, top, set.halfWidth, o.s, o.t, o.corners, set.red * g, set.green * g,
+                                set.blue * g);
         }
+        quads.drawInCurrentColour();  // the set's one colour, as set above
         glPopMatrix();
     }
 }
@@ -101,44 +105,37 @@ void FluidMirrorScene::drawLeaves(AssetBank* bank, double u, const GardenFades& 
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
+    // The leaves (strip texture) and their glows and trails (blob) add: two runs.
+    const LitOutline& o = blobOutline;
+    static const Vec3 kLeafCorners[4] = {{-1.0, 0.0, -1.0, 1}, {1.0, 0.0, -1.0, 1}, {1.0, 0.0, 1.0, 1}, {-1.0, 0.0, 1.0, 1}};
+    quads.begin();
+    glows.begin();
     for (int j = 0; j < kLeafCount; ++j) {
         moveDust(j, 0.8);
         const Vec3& P = dustPositions[j];
         double h = clamp01(2.0 * std::sin(kPi * (P.y + 1.0) / 2.0));
         h = (sixth(std::sin(0.04 * j + 16.0 * u)) + 0.3) * h;
         const double a = h * fades.leaf;
-        glColor3d(0.3 * a, 0.5 * a, 0.5 * a);
 
-        glPushMatrix();
-        glTranslated(P.x, 1.3 * P.y, P.z);
-        const Vec3& axis = dustAxes[j];
-        glRotated(470.0 * u + 90.0 * P.x + 200.0, axis.x, axis.y, axis.z);
-        glScaled(0.02, 0.02, 0.02);
-        // One of the strip's eight frames.
-        const double s0 = 0.125 * (j % 8), s1 = 0.125 * (j % 8 + 1);
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kLeafTexture));
-        glBegin(GL_QUADS);
-        glTexCoord2d(s0, 0.0);
-        glVertex3f(-1.0f, 0.0f, -1.0f);
-        glTexCoord2d(s0, 1.0);
-        glVertex3f(1.0f, 0.0f, -1.0f);
-        glTexCoord2d(s1, 1.0);
-        glVertex3f(1.0f, 0.0f, 1.0f);
-        glTexCoord2d(s1, 0.0);
-        glVertex3f(-1.0f, 0.0f, 1.0f);
-        glEnd();
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-        glEnable(GL_TEXTURE_2D);
-        drawFacingQuadScaled(0.15, 0.15);
-        glPopMatrix();
-        glEnable(GL_TEXTURE_2D);
+        // One of the strip's eight frames, turned about the leaf's own axis.
+        const Vec3 at{P.x, 1.3 * P.y, P.z, 1};
+        const double degrees = 470.0 * u + 90.0 * P.x + 200.0;
+        const float s0 = static_cast<float>(0.125 * (j % 8)), s1 = static_cast<float>(0.125 * (j % 8 + 1));
+        const float coords[4][2] = {{s0, 0.0f}, {s0, 1.0f}, {s1, 1.0f}, {s1, 0.0f}};
+        Vec3 corners[4];
+        for (int c = 0; c < 4; ++c) corners[c] = placed(kLeafCorners[c], at, degrees, dustAxes[j], 0.02);
+        quads.addQuad(corners, coords, 0.3 * a, 0.5 * a, 0.5 * a);
+        glows.addFacingWithin(at.x, at.y, at.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * a, 0.5 * a, 0.5 * a);
 
         if (fades.trail > 0.01 && j % 3 == 0) {
             const double t = h * fades.trail;
-            glColor3d(0.7 * t, 0.5 * t, 0.5 * t);
-            drawBeamQuad(1, E, P, trailEnd, &trailWidth);
+            glows.addBeamWithin(E, P, trailEnd, trailWidth, o.s, o.t, o.corners, 0.7 * t, 0.5 * t, 0.5 * t);
         }
     }
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kLeafTexture));
+    quads.draw();
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
+    glows.draw();
     glPopMatrix();
 }
 
@@ -175,14 +172,14 @@ void FluidMirrorScene::drawFlower(AssetBank* bank, double u) {
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
+    const LitOutline& o = blobOutline;
+    quads.begin();
     for (int n = 0; n < 3 * mesh.vertexCount; n += 27) {
         const float* p = mesh.vertices + n;
         const double R = sixth(std::sin(12.0 * u + 0.04 * (n + 26))) + 0.3;
-        glColor3d(0.6 * R, 0.4 * R, 0.2 * R);
-        glPushMatrix();
-        glTranslated(p[0], p[1], p[2] + 0.03 * R);
-        drawFacingQuadScaled(0.098, 0.098);
-        glPopMatrix();
+        quads.addFacingWithin(p[0], p[1], p[2] + 0.03 * R, 0.098, 0.098, o.s, o.t, o.corners, 0.6 * R, 0.4 * R,
+                              0.2 * R);
     }
+    quads.draw();
     glPopMatrix();
 }

@@ -46,6 +46,62 @@ void FluidMirrorScene::moveDust(int index, double rate) {
     if (P.y > 1.0) P.y -= 2.0;
 }
 
+// The octagon bounded by the lit texels' reach on s, s + t, t, t - s, -s, -s - t, -t
+// and s - t: a lit texel i reaches (i - 0.5) / width .. (i + 1.5) / width under
+// bilinear filtering, widened by one texel on each side.
+FluidMirrorScene::LitOutline FluidMirrorScene::litOutline(const std::uint8_t* rgb, int width, int height) {
+    static constexpr double kDirections[kOutlineCorners][2] = {{1, 0}, {1, 1},  {0, 1},  {-1, 1},
+                                                               {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    double reach[kOutlineCorners];
+    for (double& r : reach) r = -HUGE_VAL;
+    bool lit = false, atBorder = false;
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            const std::uint8_t* texel = rgb + 3 * (width * j + i);
+            if ((texel[0] | texel[1] | texel[2]) == 0) continue;
+            lit = true;
+            if (i < 2 || i > width - 3 || j < 2 || j > height - 3) atBorder = true;
+            const double s[2] = {(i - 1.5) / width, (i + 2.5) / width};
+            const double t[2] = {(j - 1.5) / height, (j + 2.5) / height};
+            for (int k = 0; k < kOutlineCorners; ++k)
+                for (double cs : s)
+                    for (double ct : t) reach[k] = std::fmax(reach[k], kDirections[k][0] * cs + kDirections[k][1] * ct);
+        }
+    }
+    LitOutline outline;
+    if (!lit) return outline;
+    if (atBorder) {
+        const float square[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+        outline.corners = 4;
+        for (int c = 0; c < 4; ++c) {
+            outline.s[c] = square[c][0];
+            outline.t[c] = square[c][1];
+        }
+        return outline;
+    }
+    // Corner k: where the lines of directions k and k + 1 meet.
+    outline.corners = kOutlineCorners;
+    for (int k = 0; k < kOutlineCorners; ++k) {
+        const double* a = kDirections[k];
+        const double* b = kDirections[(k + 1) % kOutlineCorners];
+        const double ha = reach[k], hb = reach[(k + 1) % kOutlineCorners];
+        const double det = a[0] * b[1] - a[1] * b[0];
+        outline.s[k] = static_cast<float>((ha * b[1] - hb * a[1]) / det);
+        outline.t[k] = static_cast<float>((a[0] * hb - b[0] * ha) / det);
+    }
+    return outline;
+}
+
+Vec3 FluidMirrorScene::placed(const Vec3& q, const Vec3& at, double degrees, const Vec3& axis, double k) {
+    const double length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    const double x = axis.x / length, y = axis.y / length, z = axis.z / length;
+    const double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a), d = 1.0 - c;
+    const double px = k * q.x, py = k * q.y, pz = k * q.z;
+    return Vec3{at.x + (x * x * d + c) * px + (x * y * d - z * s) * py + (x * z * d + y * s) * pz,
+                at.y + (y * x * d + z * s) * px + (y * y * d + c) * py + (y * z * d - x * s) * pz,
+                at.z + (z * x * d - y * s) * px + (z * y * d + x * s) * py + (z * z * d + c) * pz, 1};
+}
+
 // --- garden layer --------------------------------------------------------------------------
 
 FluidMirrorScene::GardenFades FluidMirrorScene::gardenFades(double u) {

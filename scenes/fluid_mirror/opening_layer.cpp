@@ -30,11 +30,28 @@ Vec3 lerp(const Vec3& a, const Vec3& b, double t) {
     return Vec3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 1};
 }
 
-void spriteAt(const Vec3& p, double size) {
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    drawFacingQuadScaled(size, size);
-    glPopMatrix();
+// drawBeamQuad(1, eye, from, to, &halfWidth) cut to the sprite's lit outline: the
+// same plane and the same texture coordinates at every point, without the black
+// that would be added around it (the long dust beams pass by the eye, where their
+// black part fills the window).
+void drawLitBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                 const FluidMirrorScene::LitOutline& outline) {
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
+    glBegin(GL_POLYGON);
+    for (int c = 0; c < outline.corners; ++c) {
+        const double s = outline.s[c], t = outline.t[c], across = 1.0 - 2.0 * s;
+        glTexCoord2f(outline.s[c], outline.t[c]);
+        glVertex3f(static_cast<float>(from.x + t * (to.x - from.x) + across * offset.x),
+                   static_cast<float>(from.y + t * (to.y - from.y) + across * offset.y),
+                   static_cast<float>(from.z + t * (to.z - from.z) + across * offset.z));
+    }
+    glEnd();
+    glTexCoord2f(0.0f, 1.0f);  // as the whole quad leaves it
 }
 
 }  // namespace
@@ -83,8 +100,10 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
     glEnd();
     glEnable(GL_TEXTURE_2D);
 
-    // Sparks running along the edges.
+    // Sparks running along the edges, then blue sprites on every second vertex from
+    // 67 on: a run of blob sprites each, in its one colour.
     if (fades.spark > 0.01) {
+        quads.begin();
         const double s = std::fmin(fades.spark, 1.0);
         for (int f = 0; f < mesh.triangleCount; f += 3) {
             const unsigned* corners = mesh.indices + 3 * f;
@@ -92,19 +111,23 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
                        c = meshVertex(mesh, corners[2], 7.0);
             const double x = 0.07 * (f + 2) + T;
             const double phi = x - std::trunc(x);
-            glColor3d(s, s, s);
-            spriteAt(lerp(a, b, phi), 0.05);
-            spriteAt(lerp(b, c, phi), 0.05);
+            const Vec3 p = lerp(a, b, phi), q = lerp(b, c, phi);
+            quads.addFacing(p.x, p.y, p.z, 0.05, 0.05, s, s, s);
+            quads.addFacing(q.x, q.y, q.z, 0.05, 0.05, s, s, s);
         }
+        glColor3d(s, s, s);
+        quads.drawInCurrentColour();
     }
-
-    // Blue sprites on every second vertex from 67 on.
     if (fades.corner > 0.01 && mesh.vertexCount > 67) {
         const double h = std::fmin(fades.corner, 1.0);
+        const LitOutline& o = blobOutline;
+        quads.begin();
         for (int v = 67; 3 * v < 3 * mesh.vertexCount; v += 2) {
-            glColor3d(0.3 * h, 0.4 * h, 1.9 * h);
-            spriteAt(meshVertex(mesh, static_cast<unsigned>(v), 6.9), 0.15);
+            const Vec3 p = meshVertex(mesh, static_cast<unsigned>(v), 6.9);
+            quads.addFacingWithin(p.x, p.y, p.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * h, 0.4 * h, 1.9 * h);
         }
+        glColor3d(0.3 * h, 0.4 * h, 1.9 * h);
+        quads.drawInCurrentColour();
     }
     glPopMatrix();
 }
@@ -177,7 +200,7 @@ void FluidMirrorScene::drawOpeningDust(int pass, AssetBank* bank, const OpeningF
         const double e = r < 0.1 ? 2.0 * fades.beam : fades.beam;
         const double L = 0.4 / (0.7 * clock + 1.0);
         glColor3d(0.9 * e * h, (L + 0.2) * e * h, (L + 0.2) * e * h);
-        if (fades.beam > 0.01 && pass == 0) drawBeamQuad(1, E, A, Q, &beamWidth);
+        if (fades.beam > 0.01 && pass == 0) drawLitBeam(E, A, Q, beamWidth, blobOutline);
     }
     glPopMatrix();
 }

@@ -21,7 +21,6 @@ constexpr int kStarburstTexture = 500;
 constexpr int kDiscTexture = 501;
 constexpr int kCoronaTexture = 502;
 constexpr int kFaceMesh = 4;
-constexpr int kStreakStride = 56;  // every 56th vertex of the face
 // The bubbles and streaks face this eye in the face's turning frame, not the camera's.
 const Vec3 kBeamEye{0.0, 1.82, 0.0, 1};
 
@@ -97,7 +96,8 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
     sphereMapOn(bank->textureName(kEnvironmentTexture));
     glColor3d(0.25, 0.25, 0.25);
     glDisable(GL_LIGHTING);
-    fogOn(std::fmax(0.4 - 0.1 * t, 0.0) + 0.33);
+    const double fogDensity = std::fmax(0.4 - 0.1 * t, 0.0) + 0.33;
+    fogOn(fogDensity);
 
     // The face sinks 0.09 a second, turning; in the window it comes up from black from
     // t = 4.5.
@@ -118,29 +118,34 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
     sphereMapOff();
     glEnable(GL_TEXTURE_2D);
 
-    // Bubbles: spawned, then each slot aged, moved and drawn.
+    // Bubbles: spawned, then each slot aged, moved and drawn. Bubbles and streaks add the
+    // same texture, so they go as one vertex array, without those the fog turns black.
     emitBubbles(step);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
-    for (int n = 0; n < kBubbleCount; ++n) drawBubble(n, step);
+    const FogBlackout fog(fogDensity);
+    quads.begin();
+    for (int n = 0; n < kBubbleCount; ++n) drawBubble(n, step, fog);
 
     // Streaks up through the face's vertices, every fifth of them coloured.
-    glColor3d(0.43, 0.43, 0.43);
     const double m1 = std::fmin(0.3 * t, 1.0);
     const Mesh& face = bank->meshes[kFaceMesh];
     const double streakWidth = 0.009;
     for (int i = 0; i < face.vertexCount; i += kStreakStride) {
         const float* v = face.vertices + 3 * i;
+        const Vec3 from{v[0], v[1], v[2] - 1.0, 1}, to{v[0], v[1], v[2] + 2.0, 1};
+        if (fog.hidesBeam(from, to, streakWidth)) continue;
         if (i % 5 == 0) {
-            glColor3d(1.43 * m1 * L.fadeA, 1.43 * m1 * L.fadeB, 1.43 * m1 * L.fadeA);
+            const double r = 1.43 * m1 * L.fadeA, g = 1.43 * m1 * L.fadeB;
+            quads.addBeam(kBeamEye, from, to, streakWidth, r, g, r);
         } else {
             const double grey = 0.43 * m1 * L.fadeB;
-            glColor3d(grey, grey, grey);
+            quads.addBeam(kBeamEye, from, to, streakWidth, grey, grey, grey);
         }
-        drawBeamQuad(1, kBeamEye, Vec3{v[0], v[1], v[2] - 1.0, 1}, Vec3{v[0], v[1], v[2] + 2.0, 1}, &streakWidth);
     }
+    quads.draw();
     glDisable(GL_FOG);
     glPopMatrix();
 
@@ -162,8 +167,8 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
 
 // --- bubbles -------------------------------------------------------------------------------
 
-// A short beam from the bubble along its heading.
-void GlowReefScene::drawBubble(int n, double step) {
+// A short beam from the bubble along its heading, into the batch unless fogged black.
+void GlowReefScene::drawBubble(int n, double step, const FogBlackout& fog) {
     const double brightness = advanceBubble(n, step);
     if (brightness < 0.0) return;
     const Particle& bubble = bubbles.slots[n];
@@ -174,7 +179,7 @@ void GlowReefScene::drawBubble(int n, double step) {
     normalise(heading);
     scale(heading, &length, heading);
     add(position, heading, tail);
-    glColor3d(brightness, brightness, brightness);
     const double halfWidth = 0.01;
-    drawBeamQuad(1, kBeamEye, position, tail, &halfWidth);
+    if (fog.hidesBeam(position, tail, halfWidth)) return;
+    quads.addBeam(kBeamEye, position, tail, halfWidth, brightness, brightness, brightness);
 }

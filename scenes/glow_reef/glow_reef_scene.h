@@ -12,6 +12,8 @@
 // "gradient3b.jpg", 601 "blob41c.jpg", 602 "lumen2.jpg" and 603 "lumen3.jpg" (sprite
 // strips). Meshes: 2 "geo5.3dc", 4 "face_child2.3dc", 5 "round4.3dc", 6 "torus4.3dc",
 // 7 "torus5.3dc". Display lists 1001 ("extrat1.asc", scale 2) and 1003 ("empty.asc").
+// Where the driver has fragment programs and float textures: two programs and a 2x1024
+// float texture of the overlay's (made in load, not the bank's).
 // Random draws: load 27360 (tendril 940, flake 4300, tile 18000, ring 4120 paths, in
 // that order). A frame: 3 per film grain (the window's; the glow pass's at T 57-61 and
 // 67-71), 2 per overlay quad row (3 layers of 255: 1530), 11 per tentacle in the window
@@ -56,12 +58,18 @@
 //   triangles along all three layers' quad diagonals, so each layer's coordinates stay
 //   what its own quads give; one rounding instead of three, within a level or two.
 //   Not under fog (T 39-79), where each layer is fogged before it is clamped.
+// - Where the driver has fragment programs and float textures the overlay is one quad: a
+//   program finds each pixel's row (the one GL's rasteriser gives it) in a table of window
+//   rows and works out the three layers' coordinates as the rows' triangles would; thin
+//   rows cost a shaded block per triangle touching it. Under fog it fogs and rounds each
+//   layer to 8 bits before the sum, as the three passes do; within a level of them.
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/emit_timer.h"
 #include "toolkit/particles.h"
 #include "toolkit/spline.h"
@@ -88,11 +96,14 @@ public:
     static constexpr int kOverlayRows = 255;
     static constexpr int kOverlayLayers = 3;
     static constexpr int kOverlayRowVertices = 8 * 3;  // one pass: eight triangles about each row's centre
+    static constexpr int kOverlayTableHeight = 1024;   // window rows the per-row table holds
+    static constexpr int kOverlayTableFloats = 8;      // per window row: two RGBA texels
     static constexpr int kTentacleGroups = 3;
     static constexpr int kTentacleArms = 7;     // per group
     static constexpr int kTentacleKeys = 30;
     static constexpr int kTentacleSparks = 10;
     static constexpr int kFishSpine = 9;
+    static constexpr int kStreakStride = 56;  // the fountain's streaks: every 56th vertex of the face
 
     struct Ring {
         Vec3 centre;
@@ -130,6 +141,15 @@ public:
     // Whether segment `index` of kSegments runs at scene time T, and its local time.
     static bool segmentActive(int index, double T, double* localTime);
     static void smearGreen(std::uint8_t* pixels);  // render step 8
+    // The overlay's per-window-row table for the fragment program. boundary[n] is the window
+    // y of the overlay rows' edge n (0..255, bottom up), E the layers' right-edge coordinate,
+    // left[L][n] layer L's jitter at row n's bottom and top. For window row j (pixel centre
+    // j + 0.5) it writes the row the rasteriser gives that centre (edges snapped to 1/256
+    // pixel, a centre on an edge going to the row above it) as: the place fy in [0, 1) up
+    // that row, its texture t, then (bottom, top) jitter of layers 0, 1, 2; fy = -1 where
+    // no row covers the centre.
+    static void fillOverlayRowTable(const double boundary[kOverlayRows + 1], int height, double E,
+                                    const double left[kOverlayLayers][kOverlayRows][2], float* table);
     void moveRings(double t, double step);         // the ring garden's glow-pass motion
     void updateRingPoints(double step, int ring);
     // segmentPath through ring j's ten points (keyCount 10); their mean in *mean.
@@ -199,13 +219,21 @@ public:
     // Paths the segments rebuild on every call; their storage is kept.
     SplinePath segmentPath;
     SplinePath creaturePath;
+    // The overlay as one quad whose fragment program finds each pixel's row, where the driver
+    // has fragment programs and float textures (0: it has not, the row passes draw it): the
+    // three layers read the glow once per pixel instead of once per thin triangle touching
+    // its block.
+    unsigned int overlayPrograms[2] = {};  // unfogged, fogged
 
 private:
     void glowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void windowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void dispatchSegments(AssetBank* bank, int pass, double step);
     void drawOverlay(AssetBank* bank);
-    void drawOverlayInOnePass(unsigned int glow, double jitter, double e, const double lowerColour[3]);
+    void drawOverlayJitter(double jitter);
+    void drawOverlayInOnePass(unsigned int glow, double e, const double lowerColour[3]);
+    bool drawOverlayByProgram(unsigned int glow, double e, const double lowerColour[3]);
+    void loadOverlayProgram();
     void drawStarCreature(AssetBank* bank, double a, double x, double y, double z, double size, double intensity,
                           double brightness, int mode);
     // Part of the ring garden, chrome knot and wire ball (ring_garden.cpp, wire_ball.cpp)
@@ -218,11 +246,12 @@ private:
     void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
     void drawTorusCluster(double t, AssetBank* bank, bool glow);  // the sprite floor's last step
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
-    void drawTentacle(AssetBank* bank);
+    void drawTentacle();
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
-    void drawBubble(int n, double step);
+    void drawBubble(int n, double step, const FogBlackout& fog);
     void drawTendrilFish(double t, AssetBank* bank, int pass, double step);
-    void drawFish(AssetBank* bank, int s, double phi, const Vec3& A, const Vec3& B);
+    void addFishSprites(int s, const FishShape& fish);
+    void drawFins(const FishShape& fish);
     // Shared by these segments (reef_pieces.cpp): a screen quad of half-extent a centred on
     // p, the black squared-exponential fog (start 0, end 24) switched on, and sphere-mapped
     // texturing switched on with a texture and off.
@@ -240,4 +269,11 @@ private:
     float overlayCorners[kOverlayRows * kOverlayRowVertices * 2] = {};
     float overlayCoords[kOverlayLayers][kOverlayRows * kOverlayRowVertices * 2] = {};
     double sceneTime = 0.0;  // T of this frame
+    // The overlay's float table of window rows for its fragment program.
+    // Runs of small additive quads of one texture (mesh sparks, bubbles and streaks) as one
+    // vertex array each.
+    QuadBatch quads;
+    FishShape fishShapes[kTendrilPaths];
+    unsigned int overlayTable = 0;
+    float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 };

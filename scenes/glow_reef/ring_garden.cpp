@@ -290,26 +290,29 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_DEPTH_TEST);
+    // Added sprites of one texture: one vertex array, without those whose colour clamps to black.
+    quads.begin();
     for (int n = 0; n < mesh.triangleCount; ++n) {
+        const double a = std::pow(std::sin((0.01 * n + 1.0) * tau + 0.5 * n), 9.0) + 0.25;
+        if (a * x <= 0.0) continue;
         const unsigned* corners = mesh.indices + 3 * n;
         double centre[3] = {0.0, 0.0, 0.0};
         for (int c = 0; c < 3; ++c) {
             for (int axis = 0; axis < 3; ++axis) centre[axis] += mesh.vertices[3 * corners[c] + axis];
         }
-        glPushMatrix();
-        glTranslated(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2]);
-        const double a = std::pow(std::sin((0.01 * n + 1.0) * tau + 0.5 * n), 9.0) + 0.25;
         const double h = 0.95 * std::pow(std::sin((0.03 * n + 1.0) * 0.2 * tau + 0.43 * n), 81.0) + 0.48;
-        glColor3d(0.2 * a * x, 0.55 * a * x, 0.65 * a * x);
-        drawFacingQuadScaled(h, h);
-        glPopMatrix();
+        quads.addFacing(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2], h, h, 0.2 * a * x, 0.55 * a * x,
+                        0.65 * a * x);
     }
+    quads.draw();
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glColor3d(0.27 * x, 0.27 * x, 0.27 * x);
+    // A black colour darkens nothing.
     for (double scale : {1.35, 1.55}) {
+        if (x <= 0.0) break;
         glPushMatrix();
         glScaled(scale, scale, scale);
         bank->drawMesh(kSparkMesh);

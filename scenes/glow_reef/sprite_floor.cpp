@@ -24,19 +24,19 @@ constexpr int kChromeMesh = 5;
 constexpr int kTorusMesh = 6;
 constexpr int kRingMesh = 7;
 
-// The unit tile in the xz plane showing frame `frame` of an 8-frame strip.
-void stripQuad(int frame) {
+// The unit tile in the xz plane showing frame `frame` of an 8-frame strip: each corner's
+// texture coordinate, then corner(x, z) to send its vertex; inside a begin/end of quads.
+template <typename Corner>
+void stripCorners(int frame, Corner corner) {
     const float u0 = static_cast<float>(0.125 * frame), u1 = static_cast<float>(0.125 * frame + 0.125);
-    glBegin(GL_QUADS);
     glTexCoord2f(u0, 0.0f);
-    glVertex3f(-1.0f, 0.0f, -1.0f);
+    corner(-1.0, -1.0);
     glTexCoord2f(u1, 0.0f);
-    glVertex3f(1.0f, 0.0f, -1.0f);
+    corner(1.0, -1.0);
     glTexCoord2f(u1, 1.0f);
-    glVertex3f(1.0f, 0.0f, 1.0f);
+    corner(1.0, 1.0);
     glTexCoord2f(u0, 1.0f);
-    glVertex3f(-1.0f, 0.0f, 1.0f);
-    glEnd();
+    corner(-1.0, 1.0);
 }
 
 }  // namespace
@@ -73,17 +73,19 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
     glEnable(GL_TEXTURE_2D);
     const double e = glow ? 1.0 : 0.2 * std::sin(50.0 - 2.0 * t) + 0.3;
     glColor3d(e * fadeIn, e * fadeIn, e * fadeIn);  // the window pass sets it and draws no tile
+    // The tiles as one begin/end, their corners worked out here, in the same order.
     if (glow) {
+        glBegin(GL_QUADS);
         for (int n = 0; n < kTilePaths; ++n) {
             const Vec3 p = tilePosition(n, t);
-            glPushMatrix();
-            glTranslated(p.x, p.y, p.z);
-            glScaled(0.355 - 0.355 * s, 0.225 - 0.255 * s, 0.225 - 0.255 * s);  // negative once s > 0.88
-            glScaled(0.5, 0.5, 0.5);
-            glRotated(120.0 * t + 3.0 * n, 0.0, 1.0, 0.0);
-            stripQuad(n % 7);
-            glPopMatrix();
+            const double sx = 0.5 * (0.355 - 0.355 * s), sz = 0.5 * (0.225 - 0.255 * s);  // negative once s > 0.88
+            const double angle = (120.0 * t + 3.0 * n) * (kPi / 180.0);
+            const double c = std::cos(angle), sn = std::sin(angle);
+            stripCorners(n % 7, [&](double x, double z) {
+                glVertex3d(p.x + sx * (c * x + sn * z), p.y, p.z + sz * (c * z - sn * x));
+            });
         }
+        glEnd();
     }
 
     // --- grid --------------------------------------------------------------------------------
@@ -99,25 +101,45 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(glow ? kGlowStrip : kWindowStrip));
     const double gridFade = clamp01(0.1 * t);
+    // One begin/end, corners worked out here, in the same order; a black tile adds nothing
+    // to the window and darkens nothing in the glow.
+    const double turn = 20.0 * t * (kPi / 180.0);
+    const double ct = std::cos(turn), st = std::sin(turn);
+    double last[3] = {1.0, 1.0, 1.0};
+    float lastU = 0.0f;
+    glBegin(GL_QUADS);
     for (int a = 0; a < 10; ++a) {
         for (int b = 0; b < 10; ++b) {
-            glPushMatrix();
-            glRotated(20.0 * t, 0.0, 1.0, 0.0);
-            glTranslated(0.3 * (b - 5), 0.0, 0.3 * (a - 5));
             const double v = tileGridLevel(a, b, t);
-            glScaled(0.15, 0.0, 0.15);
+            const double F = v * gridFade;
             if (glow) {
-                glColor3d(v, v, v);
+                last[0] = last[1] = last[2] = v;
             } else {
-                glScaled(0.6, 0.6, 0.6);
-                glRotated(90.0, 0.0, 1.0, 0.0);
-                const double F = v * gridFade;
-                glColor3d(0.37 * F, 0.28 * F, 0.02 * F);
+                last[0] = 0.37 * F;
+                last[1] = 0.28 * F;
+                last[2] = 0.02 * F;
             }
-            stripQuad(tileGridFrame(a, b, t, pass));
-            glPopMatrix();
+            const int frame = tileGridFrame(a, b, t, pass);
+            lastU = static_cast<float>(0.125 * frame);
+            if (last[0] <= 0.0) continue;
+            glColor3d(last[0], last[1], last[2]);
+            const double cx = 0.3 * (b - 5), cz = 0.3 * (a - 5);
+            stripCorners(frame, [&](double x, double z) {
+                // The window's tiles are smaller and turned a quarter about y.
+                if (!glow) {
+                    const double x1 = 0.6 * z, z1 = -0.6 * x;
+                    x = x1;
+                    z = z1;
+                }
+                const double px = cx + 0.15 * x, pz = cz + 0.15 * z;
+                glVertex3d(ct * px + st * pz, 0.0, ct * pz - st * px);
+            });
         }
     }
+    glEnd();
+    // What the last tile drawn one by one leaves.
+    glColor3d(last[0], last[1], last[2]);
+    glTexCoord2f(lastU, 1.0f);
 
     // --- creatures ---------------------------------------------------------------------------
     // Three darkening creatures in the glow, turning at different rates; one large additive

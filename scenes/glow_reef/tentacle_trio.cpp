@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kGradientTexture = 600;
 constexpr int kBeadTexture = 601;
 constexpr int kTubePieces = 10;
 constexpr int kTubeSides = 5;  // six steps round, the last closing on the first
@@ -32,13 +31,26 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
     // The groups march along x at 3.2 a second, passing the middle at t = 10.
     const double base = 8.0 * (0.4 * t - 4.0);
     const double offsets[kTentacleGroups][3] = {{0.0, 0.0, -5.0}, {6.0, 0.0, 4.0}, {-7.0, 0.0, 0.0}};
+    // Tubes and sprites add with depth testing off, so a group's tubes go as one begin/end
+    // and its sprites (one texture) as one vertex array.
+    glDisable(GL_LIGHTING);
+    glBlendFunc(GL_ONE, GL_ONE);
     for (int g = 0; g < kTentacleGroups; ++g) {
         glPushMatrix();
         glTranslated(base + offsets[g][0], offsets[g][1], offsets[g][2]);
+        quads.begin();
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBegin(GL_TRIANGLES);
         for (int q = 0; q < kTentacleArms; ++q) {
             buildTentacle(t, g, q);
-            drawTentacle(bank);
+            drawTentacle();
         }
+        glEnd();
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBeadTexture));
+        glEnable(GL_TEXTURE_2D);
+        quads.draw();
         glPopMatrix();
     }
     glPopMatrix();
@@ -46,59 +58,59 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
 
 // --- tentacle ------------------------------------------------------------------------------
 
-// The path in segmentPath, as buildTentacle left it.
-void GlowReefScene::drawTentacle(AssetBank* bank) {
+// The path in segmentPath, as buildTentacle left it: its tube into the caller's begin/end
+// of triangles, its beads, sparks and head into the batch.
+void GlowReefScene::drawTentacle() {
     const int n = segmentPath.keyCount - 4;
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kGradientTexture));
-    glDisable(GL_LIGHTING);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor3d(0.02, 0.02, 0.05);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
 
     // The tube: pieces alternate in width while they narrow, so it looks segmented.
     for (int p = 0; p < kTubePieces; ++p) {
         Vec3 P[2], N[2], B[2];
         tentacleSection(0.1 * p * n + 1.0, &P[0], &N[0], &B[0]);
         tentacleSection(0.1 * (p + 1) * n + 1.0, &P[1], &N[1], &B[1]);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
         const double w = 0.3 - 0.020000000000000004 * (p + 3 * (p % 2));
-        glBegin(GL_QUAD_STRIP);
+        float ring[kTubeSides + 1][2][3];
+        float colour[kTubeSides + 1][3];
         for (int j = 0; j <= kTubeSides; ++j) {
             const double theta = 1.2566370614359172 * j;
             const double s = std::sin(theta), c = std::cos(theta);
-            glColor3d(0.05, 0.2 * s * s + 0.1, 0.4 * s * s + 0.12);
+            colour[j][0] = 0.05f;
+            colour[j][1] = static_cast<float>(0.2 * s * s + 0.1);
+            colour[j][2] = static_cast<float>(0.4 * s * s + 0.12);
             for (int end = 0; end < 2; ++end) {
-                glVertex3f(static_cast<float>(P[end].x + w * (N[end].x * s + B[end].x * c)),
-                           static_cast<float>(P[end].y + w * (N[end].y * s + B[end].y * c)),
-                           static_cast<float>(P[end].z + w * (N[end].z * s + B[end].z * c)));
+                ring[j][end][0] = static_cast<float>(P[end].x + w * (N[end].x * s + B[end].x * c));
+                ring[j][end][1] = static_cast<float>(P[end].y + w * (N[end].y * s + B[end].y * c));
+                ring[j][end][2] = static_cast<float>(P[end].z + w * (N[end].z * s + B[end].z * c));
             }
         }
-        glEnd();
+        // The strip's quads as the two triangles GL cuts each into, corners in its order.
+        for (int j = 0; j < kTubeSides; ++j) {
+            static const int kCorners[6][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 0}, {0, 1}, {1, 1}};
+            for (const auto& corner : kCorners) {
+                glColor3fv(colour[j + corner[0]]);
+                glVertex3fv(ring[j + corner[0]][corner[1]]);
+            }
+        }
     }
 
     // Beads, brightest and smallest at the root.
-    glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBeadTexture));
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_ONE, GL_ONE);
     for (int k = 0; k < kBeads; ++k) {
         const double h = 1.0 - 0.1 * k;
-        glColor3d(0.3 * h, h, 1.4 * h);
-        screenQuadAt(positionAt(segmentPath, k * n / 30.0 + 1.0), 0.26 * h + 0.35);
+        const Vec3 p = positionAt(segmentPath, k * n / 30.0 + 1.0);
+        const double a = 0.26 * h + 0.35;
+        quads.addFacing(p.x, p.y, p.z, a, a, 0.3 * h, h, 1.4 * h);
     }
 
     double sparks[kTentacleSparks];
     const bool brightHead = tentacleSparks(sparks);
-    glColor3d(0.5, 0.5, 0.5);
-    for (double u : sparks) screenQuadAt(positionAt(segmentPath, u), 0.39);
-    if (brightHead) {
-        glColor3d(0.1, 0.1, 0.6);
-    } else {
-        glColor3d(0.1, 0.1, 0.15);
+    for (double u : sparks) {
+        const Vec3 p = positionAt(segmentPath, u);
+        quads.addFacing(p.x, p.y, p.z, 0.39, 0.39, 0.5, 0.5, 0.5);
     }
-    screenQuadAt(positionAt(segmentPath, 1.0), 2.39);
+    const Vec3 head = positionAt(segmentPath, 1.0);
+    if (brightHead) {
+        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, 0.1, 0.1, 0.6);
+    } else {
+        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, 0.1, 0.1, 0.15);
+    }
 }

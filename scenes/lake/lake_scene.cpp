@@ -12,6 +12,7 @@
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
+#include <algorithm>
 #include <cmath>
 
 // --- textures and small pieces -----------------------------------------------------------
@@ -64,6 +65,7 @@ void LakeScene::load(AssetBank* bank) {
     sparks = ParticlePool(kSparkCount);
     // The strands are rebuilt every frame in the same storage.
     for (auto& track : strand.tracks) track.reserve(kStrandKeys);
+    quads.reserve(std::max(kSparkCount, (bank->meshes[202].triangleCount + 1) / 2));  // 202: the wire model
 }
 
 void LakeScene::setSceneLight() {

@@ -52,6 +52,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/emit_timer.h"
 #include "toolkit/particles.h"
 #include "toolkit/spline.h"
@@ -143,6 +144,7 @@ public:
 
     Vec3 emitterOffset;
     SplinePath strand;
+    QuadBatch quads;  // the sparks, and the wire model's beams and sprites, one draw call each
 
 private:
     void setSceneLight();
@@ -151,7 +153,7 @@ private:
     void drawWater(AssetBank* bank);
     void drawSculpture(int pass, AssetBank* bank);
     void drawStrandLayer(int pass, AssetBank* bank);
-    void drawSpark(double angle, double size, int index);
+    void addSpark(double angle, double size, int index);
     void drawStrand(const Vec3& eye, double brightness, AssetBank* bank);
     void drawJuliaOverlay(AssetBank* bank);
     void drawNegativeOverlay(AssetBank* bank);

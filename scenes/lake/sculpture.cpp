@@ -102,7 +102,10 @@ void LakeScene::drawStrandLayer(int pass, AssetBank* bank) {
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kSparkTexture));
     glEnable(GL_DEPTH_TEST);
 
-    for (int k = 0; k < kSparkCount; ++k) drawSpark(20.0 * k + 300.0 * c, 0.4, k);
+    // Additive with depth writes off, so the order of the quads changes nothing: one draw.
+    quads.begin();
+    for (int k = 0; k < kSparkCount; ++k) addSpark(20.0 * k + 300.0 * c, 0.4, k);
+    quads.draw();
 
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kSpriteTexture));
     strandLayerDraws(bank->meshes[kFaceMesh].triangleCount);
@@ -149,31 +152,36 @@ void LakeScene::drawStrandLayer(int pass, AssetBank* bank) {
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(0.05, 0.1, 0.2);
     glDisable(GL_TEXTURE_2D);
+    // Each set of quads in one draw (additive, depth writes off: order changes nothing).
     const double beamWidth = 0.06;
+    quads.begin();
     for (int t = 0; t < wire.triangleCount; t += 2) {
         const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
         const Vec3 a1{a.x * 5.0 * -3.0, a.y * 5.0 * -3.0, (a.z - 0.25) * 5.0 * -3.0, 1};
         const Vec3 b1{b.x * 5.0 * -3.0, b.y * 5.0 * -3.0, (b.z - 0.25) * 5.0 * -3.0, 1};
-        drawBeamQuad(1, eye, a1, b1, &beamWidth);
+        quads.addBeam(eye, a1, b1, beamWidth, 0.05, 0.1, 0.2);
     }
+    quads.drawInCurrentColour();
+    quads.begin();
     for (int t = 0; t < wire.triangleCount; t += 2) {
         const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
         const Vec3 a2{-9.0 * -a.x, -9.0 * a.y, -9.0 * (a.z - 0.1), 1};
         const Vec3 b2{-9.0 * -b.x, -9.0 * b.y, -9.0 * (b.z - 0.1), 1};
-        drawBeamQuad(1, eye, a2, b2, &beamWidth);
+        quads.addBeam(eye, a2, b2, beamWidth, 0.05, 0.1, 0.2);
     }
+    quads.drawInCurrentColour();
     glColor3d(0.05, 0.2, 0.6);
     glEnable(GL_TEXTURE_2D);
+    quads.begin();
     for (int t = 0; t < wire.triangleCount; t += 2) {
         const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
         const Vec3 a1{a.x * 5.0 * -3.0, a.y * 5.0 * -3.0, (a.z - 0.25) * 5.0 * -3.0, 1};
         const Vec3 b1{b.x * 5.0 * -3.0, b.y * 5.0 * -3.0, (b.z - 0.25) * 5.0 * -3.0, 1};
         const double f = 0.48 * std::sin(0.1 * (t + 1) + 13.0 * c) + 0.5;
-        glPushMatrix();
-        glTranslated(a1.x + f * (b1.x - a1.x), a1.y + f * (b1.y - a1.y), a1.z + f * (b1.z - a1.z));
-        drawFacingQuadScaled(0.3, 0.3);
-        glPopMatrix();
+        quads.addFacing(a1.x + f * (b1.x - a1.x), a1.y + f * (b1.y - a1.y), a1.z + f * (b1.z - a1.z), 0.3, 0.3, 0.05,
+                        0.2, 0.6);
     }
+    quads.drawInCurrentColour();
 
     glPopMatrix();
     glDepthMask(GL_TRUE);
@@ -182,17 +190,12 @@ void LakeScene::drawStrandLayer(int pass, AssetBank* bank) {
 
 // --- sparks --------------------------------------------------------------------------------
 
-void LakeScene::drawSpark(double angle, double size, int index) {
+void LakeScene::addSpark(double angle, double size, int index) {
     const double f = advanceSpark(index);
     if (f < 0.0) return;
     const Vec3& position = sparks.slots[index].vectors[1];
     const double h = 0.59 * f * size;
-    glColor3d(h, 2.0 * h, 1.6 * h);
-    glDisable(GL_LIGHTING);
-    glPushMatrix();
-    glTranslated(position.x, position.y, position.z - 1.9);
-    drawFacingQuad(angle, 0.04, 0.04);
-    glPopMatrix();
+    quads.addFacingTurned(position.x, position.y, position.z - 1.9, angle, 0.04, 0.04, h, 2.0 * h, 1.6 * h);
 }
 
 // --- strands -------------------------------------------------------------------------------

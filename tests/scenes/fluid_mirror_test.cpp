@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -240,6 +242,128 @@ TEST(FluidMirrorOpeningLayer, TheWireCameraJumpsWithTheEventNumber) {
     camera = Scene2::wireCamera(0.0, 2.0);  // C = 2: (3.6 sin 6, sin 4.4, cos 10)
     expectVec(camera.eye, -1.0058957935, -0.9516020739, -0.8390715291, "event 2");
     EXPECT_NEAR(camera.up.z, -0.3984658435, 1e-9);
+}
+
+TEST(FluidMirrorGrid, OnlyTrianglesWithACornerNotWhollyTransparentAreDrawnAndAPlainGridIsOneQuad) {
+    struct Case {
+        const char* what;
+        std::vector<int> opaque;  // vertices whose alpha is not 0; the rest are 0
+        bool disturbed;           // some displacement under the grid
+        int triangles;            // kept, each touching one of them
+    };
+    std::vector<int> every(Scene2::kGridVertices);
+    for (int n = 0; n < Scene2::kGridVertices; ++n) every[n] = n;
+    const Case cases[] = {
+        {"all transparent", {}, false, 0},
+        {"all transparent, disturbed", {}, true, 0},
+        {"an inner vertex: its six triangles", {51}, false, 6},
+        {"a corner of the first row: one triangle", {0}, false, 1},
+        {"the 50th row's first vertex 2450: its quad's two", {2450}, false, 2},
+        {"the 50th row's vertex 2499: the last quad's second", {2499}, false, 1},
+        {"all opaque, disturbed", every, true, Scene2::kIndicesDrawn / 3},
+    };
+    for (const Case& c : cases) {
+        auto scene = freshScene();
+        scene->layOutGridAndDust();
+        for (int n = 0; n < Scene2::kGridVertices; ++n) scene->gridColours[4 * n + 3] = 0;
+        for (int n : c.opaque) scene->gridColours[4 * n + 3] = 1;
+        if (c.disturbed) scene->fluid.scratchB[30 + W * 20] = 1e-6f;
+        scene->gatherVisibleTriangles();
+        ASSERT_EQ(scene->visibleIndexCount, 3 * c.triangles) << c.what;
+        // The kept triangles are whole triangles of the drawn list, in its order.
+        int from = 0;
+        for (int k = 0; k < scene->visibleIndexCount; k += 3) {
+            const std::uint32_t* kept = scene->visibleIndices + k;
+            while (from < Scene2::kIndicesDrawn && !std::equal(kept, kept + 3, scene->gridIndices + from)) from += 3;
+            ASSERT_LT(from, Scene2::kIndicesDrawn) << c.what << ": triangle " << k / 3 << " not in order";
+            from += 3;
+        }
+    }
+    // Undisturbed and of one alpha (before the stirring): the outline's two triangles,
+    // split along the cells' diagonal (first column's far end to the first row's).
+    auto scene = freshScene();
+    scene->layOutGridAndDust();
+    for (int n = 0; n < Scene2::kGridVertices; ++n) scene->gridColours[4 * n + 3] = 200;
+    scene->gatherVisibleTriangles();
+    const std::uint32_t outline[6] = {0, 49, 2450, 49, 2499, 2450};
+    ASSERT_EQ(scene->visibleIndexCount, 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(scene->visibleIndices[i], outline[i]) << i;
+    scene->gridColours[4 * 1300 + 3] = 199;  // one alpha apart: cell by cell
+    scene->gatherVisibleTriangles();
+    EXPECT_EQ(scene->visibleIndexCount, Scene2::kIndicesDrawn);
+}
+
+// --- lit outline -----------------------------------------------------------------------------
+
+struct Picture {
+    int width, height;
+    std::vector<std::uint8_t> rgb;
+    Picture(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(3 * w * h), 0) {}
+    void light(int i, int j, std::uint8_t level = 1) { rgb[3 * (width * j + i) + 1] = level; }
+};
+
+// Inside or on every edge of the counter-clockwise outline.
+bool inside(const Scene2::LitOutline& o, double s, double t) {
+    for (int c = 0; c < o.corners; ++c) {
+        const int d = (c + 1) % o.corners;
+        const double edge = (o.s[d] - o.s[c]) * (t - o.t[c]) - (o.t[d] - o.t[c]) * (s - o.s[c]);
+        if (edge < -1e-6) return false;
+    }
+    return true;
+}
+
+TEST(FluidMirrorLitOutline, HoldsEveryTexelBilinearFilteringReadsLightFromAndNoMore) {
+    // One lit texel (7, 5) of 16 x 16 reaches s 5.5/16 .. 8.5/16 and t 3.5/16 .. 6.5/16
+    // under filtering; with a texel's margin s 0.34375 .. 0.59375, t 0.21875 .. 0.46875.
+    Picture one(16, 16);
+    one.light(7, 5);
+    Scene2::LitOutline o = Scene2::litOutline(one.rgb.data(), 16, 16);
+    ASSERT_EQ(o.corners, Scene2::kOutlineCorners);
+    const float* sLo = std::min_element(o.s, o.s + o.corners);
+    const float* sHi = std::max_element(o.s, o.s + o.corners);
+    const float* tLo = std::min_element(o.t, o.t + o.corners);
+    const float* tHi = std::max_element(o.t, o.t + o.corners);
+    EXPECT_FLOAT_EQ(*sLo, 0.34375f);
+    EXPECT_FLOAT_EQ(*sHi, 0.59375f);
+    EXPECT_FLOAT_EQ(*tLo, 0.21875f);
+    EXPECT_FLOAT_EQ(*tHi, 0.46875f);
+
+    // A black picture has no outline; light within two texels of the border (which
+    // repeat wrapping carries across) keeps the whole square.
+    EXPECT_EQ(Scene2::litOutline(Picture(16, 16).rgb.data(), 16, 16).corners, 0);
+    const int border[][2] = {{1, 8}, {14, 8}, {8, 1}, {8, 14}, {0, 0}};
+    for (const auto& b : border) {
+        Picture p(16, 16);
+        p.light(8, 8, 200);
+        p.light(b[0], b[1]);
+        o = Scene2::litOutline(p.rgb.data(), 16, 16);
+        ASSERT_EQ(o.corners, 4) << b[0] << "," << b[1];
+        EXPECT_TRUE(inside(o, 0.0, 0.0) && inside(o, 1.0, 0.0) && inside(o, 1.0, 1.0) && inside(o, 0.0, 1.0));
+    }
+
+    // A glow of radius 10 in 32 x 32 (a level of 1 at its rim counts as light): every
+    // lit texel's reach is inside, the bounding square's corners are cut off.
+    Picture disc(32, 32);
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i)
+            if (std::hypot(i + 0.5 - 16.0, j + 0.5 - 16.0) <= 10.0) disc.light(i, j, std::hypot(i - 15.5, j - 15.5) > 9 ? 1 : 90);
+    o = Scene2::litOutline(disc.rgb.data(), 32, 32);
+    ASSERT_EQ(o.corners, Scene2::kOutlineCorners);
+    double sMin = 1, sMax = 0;
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i) {
+            if (disc.rgb[3 * (32 * j + i) + 1] == 0) continue;
+            for (double ds : {-0.5, 1.5})
+                for (double dt : {-0.5, 1.5}) EXPECT_TRUE(inside(o, (i + ds) / 32, (j + dt) / 32)) << i << "," << j;
+            sMin = std::fmin(sMin, (i - 0.5) / 32);
+            sMax = std::fmax(sMax, (i + 1.5) / 32);
+        }
+    EXPECT_FALSE(inside(o, sMin, sMin)) << "corner kept";
+    EXPECT_FALSE(inside(o, sMax, sMax)) << "corner kept";
+    for (int c = 0; c < o.corners; ++c) {
+        EXPECT_GE(o.s[c], sMin - 1.0 / 32 - 1e-6);
+        EXPECT_LE(o.s[c], sMax + 1.0 / 32 + 1e-6);
+    }
 }
 
 TEST(FluidMirrorLayers, DustRisesAndWrapsBelowTheBand) {

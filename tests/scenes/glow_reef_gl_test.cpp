@@ -7,12 +7,15 @@
 #include "../support/scene_window.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
+#include "toolkit/draw.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -143,6 +146,54 @@ TEST_F(GlowReef, AFrameDrawsTwoPerOverlayRowAndThreePerGrain) {
     seedRandom(23);
     renderAt(*scene, 100.0, 0.02);
     EXPECT_EQ(random01(), draws[3 * 510 + 3]);
+}
+
+// The overlay as one quad with a fragment program draws what its rows draw, fogged (three
+// passes) or not (one multitextured pass): at 60 pixels high each pixel row spans four
+// overlay rows and must take the one the rasteriser gives it, whose jitter shifts a noisy
+// glow by several texels.
+TEST_F(GlowReef, TheOverlayProgramDrawsWhatItsRowsDraw) {
+    auto scene = loadedScene();
+    if (scene->overlayPrograms[0] == 0) GTEST_SKIP() << "no fragment programs on this driver";
+    std::vector<std::uint8_t> noise(256 * 256 * 3);
+    std::uint32_t state = 99;
+    for (std::uint8_t& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    const unsigned int programs[2] = {scene->overlayPrograms[0], scene->overlayPrograms[1]};
+    const auto picture = [&](bool byProgram, bool fogged) {
+        scene->overlayPrograms[0] = byProgram ? programs[0] : 0;
+        scene->overlayPrograms[1] = byProgram ? programs[1] : 0;
+        uploadTextureRGB(bank.textureName(201), 256, 256, noise.data());
+        if (fogged) {
+            blackFog(0.08, 24.0);
+            glEnable(GL_FOG);
+        } else {
+            glDisable(GL_FOG);
+        }
+        seedRandom(7);
+        renderAt(*scene, 100.0, 0.02, 1);  // the overlay and the grain only, tiled twice
+        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        return pixels;
+    };
+    for (bool fogged : {false, true}) {
+        const std::vector<unsigned char> rows = picture(false, fogged);
+        const std::vector<unsigned char> quad = picture(true, fogged);
+        int lit = 0, worst = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            lit += rows[i] > 16;
+            worst = std::max(worst, std::abs(rows[i] - quad[i]));
+        }
+        EXPECT_GT(lit, static_cast<int>(rows.size()) / 4) << (fogged ? "fogged" : "clear") << ": the glow shows";
+        EXPECT_LE(worst, 2) << (fogged ? "fogged" : "clear");
+    }
+    glDisable(GL_FOG);
+    scene->overlayPrograms[0] = programs[0];
+    scene->overlayPrograms[1] = programs[1];
 }
 
 TEST_F(GlowReef, FramesLeaveTheWindowCurrentWithBalancedStacks) {

@@ -116,6 +116,54 @@ TEST(GlowReefFrame, TheGreenTrailsFromPixelToPixelAndTheLastIsLeftAlone) {
     EXPECT_EQ(pixels[3 * last + 1], 77);
 }
 
+// The overlay's window-row table: each pixel row takes the overlay row whose edges, snapped
+// to 1/256 pixel, hold its centre (a centre on an edge going up), fy its place up that row.
+TEST(GlowReefOverlay, EachWindowRowTakesTheRowTheRasteriserGivesIt) {
+    constexpr int kRows = Scene5::kOverlayRows;
+    static double left[Scene5::kOverlayLayers][kRows][2];
+    for (int L = 0; L < Scene5::kOverlayLayers; ++L)
+        for (int n = 0; n < kRows; ++n) {
+            left[L][n][0] = 1000.0 * L + n;        // exact in single precision
+            left[L][n][1] = 1000.0 * L + n + 0.5;
+        }
+    struct Case {
+        const char* what;
+        double first, nudge;  // edge n at first + 2n, edge 5 moved by nudge
+        int j;                // window row
+        int row;              // -1: no row covers it
+        double fy;
+    };
+    const Case cases[] = {
+        {"first row", 100.25, 0.0, 100, 0, 0.125},
+        {"below the first edge", 100.25, 0.0, 99, -1, 0.0},
+        {"last row", 100.25, 0.0, 609, 254, 0.625},
+        {"above the last edge", 100.25, 0.0, 611, -1, 0.0},
+        {"a centre on an edge goes up", 0.5, 0.0, 10, 5, 0.0},
+        {"the row below it", 0.5, 0.0, 9, 4, 0.5},
+        {"an edge a 1024th above the centre snaps onto it", 0.5, 1.0 / 1024.0, 10, 5, 0.0},
+        {"an edge a 256th above the centre stays above it", 0.5, 1.0 / 256.0, 10, 4, 2.0 / (2.0 + 1.0 / 256.0)},
+    };
+    const double E = 3.0;
+    for (const Case& c : cases) {
+        double boundary[kRows + 1];
+        for (int n = 0; n <= kRows; ++n) boundary[n] = c.first + 2.0 * n + (n == 5 ? c.nudge : 0.0);
+        const int height = 640;
+        std::vector<float> table(height * Scene5::kOverlayTableFloats, 99.0f);
+        Scene5::fillOverlayRowTable(boundary, height, E, left, table.data());
+        const float* texel = &table[c.j * Scene5::kOverlayTableFloats];
+        if (c.row < 0) {
+            EXPECT_EQ(texel[0], -1.0f) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(texel[0], c.fy, 1e-6) << c.what;
+        EXPECT_NEAR(texel[1], E * (c.row + c.fy) / 255.0, 1e-5) << c.what;
+        for (int L = 0; L < Scene5::kOverlayLayers; ++L) {
+            EXPECT_EQ(texel[2 + 2 * L], 1000.0f * L + c.row) << c.what << ", layer " << L << " bottom";
+            EXPECT_EQ(texel[3 + 2 * L], 1000.0f * L + c.row + 0.5f) << c.what << ", layer " << L << " top";
+        }
+    }
+}
+
 // --- soft rings ------------------------------------------------------------------------------
 
 class GlowReefRings : public ::testing::Test {

@@ -437,7 +437,7 @@ TEST_F(DrawGL, FogBlackoutHidesABeamOnlyWhenEveryCornerIsPast) {
 
 // --- quad batches --------------------------------------------------------------------------
 
-// The batch feeds GL the quads drawFacingQuad and drawBeamQuad feed it one by one: the
+// The batch feeds GL the quads drawFacingQuad (plain and turned) and drawBeamQuad feed it one by one: the
 // same corners (to a small fraction of a pixel), texture coordinates and colours, in
 // the same order; then the model-view, the client arrays and the current colour and
 // texture coordinate are what the one-by-one quads leave.
@@ -452,6 +452,8 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
         double x, y, z, sx, sy, r, g, b;
     };
     const Facing facing[] = {{0.1, 0.2, 0.3, 0.4, 0.3, 0.5, 1.5, -0.2}, {-0.6, 0.1, -0.4, 0.2, 0.2, 0.3, 0.6, 0.9}};
+    // Turned quads: the angle's sign and size, and unequal half sizes, decide the corners.
+    const double turned[][3] = {{35.0, 0.3, 0.2}, {-130.0, 0.15, 0.15}};
     const Vec3 eye = v(0, 0, 3), from = v(-0.5, -0.5, 0), to = v(0.6, 0.4, -0.2);
     const double w = 0.1;
     auto oneByOne = [&] {
@@ -462,16 +464,25 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
             drawFacingQuadScaled(f.sx, f.sy);
             glPopMatrix();
         }
+        for (const auto& q : turned) {
+            glColor3d(0.4, 0.2, 0.1);
+            glPushMatrix();
+            glTranslated(0.2, -0.3, 0.1);
+            drawFacingQuad(q[0], q[1], q[2]);
+            glPopMatrix();
+        }
         glColor3d(0.25, 0.5, 0.75);
         drawBeamQuad(1, eye, from, to, &w);
     };
     QuadBatch batch;
-    batch.reserve(3);
+    batch.reserve(5);
     auto batched = [&] {
         batch.begin();
         for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
+        for (const auto& q : turned) EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], 0.4, 0.2, 0.1));
         EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
         EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, 1, 1, 1));
         batch.draw();
     };
     const std::vector<FedVertex> expected = feedback(oneByOne);
@@ -509,6 +520,159 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     EXPECT_FLOAT_EQ(colour[2], 0.75f);
     EXPECT_FLOAT_EQ(texCoord[0], 0.0f);
     EXPECT_FLOAT_EQ(texCoord[1], 1.0f);
+}
+
+// Quads of one colour drawn without a colour array take the current colour, which stays.
+TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    const Vec3 eye = v(0, 0, 3), from = v(-0.5, -0.5, 0), to = v(0.6, 0.4, -0.2);
+    const double w = 0.1;
+    glColor3d(0.05, 0.1, 0.2);
+    const std::vector<FedVertex> expected = feedback([&] {
+        drawBeamQuad(1, eye, from, to, &w);
+        glPushMatrix();
+        glTranslated(0.2, 0.1, 0.0);
+        drawFacingQuadScaled(0.3, 0.3);
+        glPopMatrix();
+    });
+    QuadBatch batch;
+    batch.reserve(2);
+    const std::vector<FedVertex> fed = feedback([&] {
+        batch.begin();
+        // The colours given are not used.
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 1.0, 1.0, 1.0));
+        EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, 1.0, 1.0, 1.0));
+        batch.drawInCurrentColour();
+    });
+    ASSERT_EQ(fed.size(), expected.size());
+    ASSERT_FALSE(fed.empty());
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i;
+        EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i;
+        EXPECT_EQ(fed[i].r, expected[i].r) << i;
+        EXPECT_EQ(fed[i].g, expected[i].g) << i;
+        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    }
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[1], 0.1f);
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+}
+
+// A sprite lit only in its middle, drawn (one, one): the batch's quads cut to an
+// outline around the lit texels (and addQuad's free quads) add what the whole quads
+// drawn one by one add, to a level, with fewer fragments; a full batch takes nothing;
+// drawn in the current colour, a run takes that colour instead of its own.
+TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
+    constexpr int n = 32;
+    std::vector<std::uint8_t> sprite(n * n * 3, 0);
+    for (int j = 15; j <= 16; ++j)
+        for (int i = 15; i <= 16; ++i)
+            for (int c = 0; c < 3; ++c) sprite[3 * (n * j + i) + c] = static_cast<std::uint8_t>(150 + 20 * c);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    uploadTextureRGB(texture, n, n, sprite.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Lit texels reach 13.5/32 .. 18.5/32 under filtering; an octagon of inner radius 0.2.
+    float s[8], t[8];
+    for (int k = 0; k < 8; ++k) {
+        const double a = (22.5 + 45.0 * k) * M_PI / 180.0, r = 0.2 / std::cos(M_PI / 8.0);
+        s[k] = static_cast<float>(0.5 + r * std::cos(a));
+        t[k] = static_cast<float>(0.5 + r * std::sin(a));
+    }
+    const Vec3 eye = v(0, 0, 3), from = v(-0.8, -0.6, 0.2), to = v(0.9, 0.5, -0.3);
+    const Vec3 corners[4] = {v(-0.9, 0.4, 0), v(-0.2, 0.3, 0.1), v(-0.1, 0.9, 0), v(-0.8, 0.95, -0.1)};
+    const float coords[4][2] = {{0.2f, 0.1f}, {0.9f, 0.2f}, {0.8f, 0.9f}, {0.1f, 0.8f}};
+    const double w = 0.3;
+    auto picture = [&](auto draw) {
+        glClearColor(50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(70.0, 1.0, 0.1, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0.2, 0.1, 3, 0, 0, 0, 0, 1, 0);
+        glRotatef(20, 0.3, 0.2, 1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        draw();
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        std::vector<unsigned char> rgb(kSize * kSize * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    const auto whole = picture([&] {
+        glColor3d(0.9, 0.6, 0.3);
+        glPushMatrix();
+        glTranslated(0.3, -0.2, 0.4);
+        drawFacingQuadScaled(0.5, 0.4);
+        glPopMatrix();
+        glColor3d(0.4, 0.8, 0.5);
+        drawBeamQuad(1, eye, from, to, &w);
+        glColor3d(0.7, 0.7, 0.7);
+        glBegin(GL_QUADS);
+        for (int c = 0; c < 4; ++c) {
+            glTexCoord2f(coords[c][0], coords[c][1]);
+            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
+        }
+        glEnd();
+    });
+    QuadBatch batch;
+    batch.reserve(7);
+    const auto cut = picture([&] {
+        batch.begin();
+        EXPECT_TRUE(batch.addFacingWithin(0.3, -0.2, 0.4, 0.5, 0.4, s, t, 8, 0.9, 0.6, 0.3));
+        EXPECT_TRUE(batch.addBeamWithin(eye, from, to, w, s, t, 8, 0.4, 0.8, 0.5));
+        EXPECT_EQ(batch.size(), 6) << "three quads to an octagon";
+        EXPECT_FALSE(batch.addFacingWithin(0, 0, 0, 1, 1, s, t, 8, 1, 1, 1)) << "past the capacity";
+        EXPECT_TRUE(batch.addQuad(corners, coords, 0.7, 0.7, 0.7));
+        EXPECT_FALSE(batch.addQuad(corners, coords, 1, 1, 1));
+        batch.draw();
+    });
+    int worst = 0, brightest = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        worst = std::max(worst, std::abs(whole[i] - cut[i]));
+        brightest = std::max<int>(brightest, whole[i]);
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GE(brightest, 120) << "the sprites add light";
+
+    // A run in one colour: the colour current at the draw, not the quads' own, which
+    // stays current.
+    const auto oneColour = [&] {
+        glColor3d(0.7, 0.7, 0.7);
+        glBegin(GL_QUADS);
+        for (int c = 0; c < 4; ++c) {
+            glTexCoord2f(coords[c][0], coords[c][1]);
+            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
+        }
+        glEnd();
+    };
+    const auto single = picture(oneColour);
+    const auto current = picture([&] {
+        batch.begin();
+        EXPECT_TRUE(batch.addQuad(corners, coords, 0.0, 0.0, 0.0));
+        glColor3d(0.7, 0.7, 0.7);
+        batch.drawInCurrentColour();
+    });
+    worst = 0;
+    for (std::size_t i = 0; i < single.size(); ++i) worst = std::max(worst, std::abs(single[i] - current[i]));
+    EXPECT_LE(worst, 1);
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.7f);
+    glDeleteTextures(1, &texture);
+    glClearColor(0, 0, 0, 0);
 }
 
 // --- pixel transfer ------------------------------------------------------------------------
