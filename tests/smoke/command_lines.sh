@@ -56,7 +56,17 @@ stop_while_loading() {
       kill -TERM $pid ;;
     *)
       id=$("$xdriver" find "..." 60) && id=${id%% *}
-      if [ "$1" = close ]; then "$xdriver" close "$id"; else "$xdriver" key "$id" "$1"; fi ;;
+      if [ "$1" = close ]; then
+        "$xdriver" close "$id"
+      else
+        # A key tapped before the new window can take the focus is lost (the show then
+        # plays on): tap again while it is running and still loading.
+        for _ in $(seq 1 100); do
+          "$xdriver" key "$id" "$1"
+          sleep 0.3
+          kill -0 $pid 2>/dev/null && "$xdriver" find "..." 0.1 >/dev/null || break
+        done
+      fi ;;
   esac
   wait $pid
   local status=$?
