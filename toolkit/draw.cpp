@@ -208,11 +208,19 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
 
 // --- layers in one pass -----------------------------------------------------------------
 
+bool hasExtension(const char* extension) {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions) return false;
+    const std::size_t length = std::strlen(extension);
+    for (const char* at = std::strstr(extensions, extension); at; at = std::strstr(at + 1, extension))
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    return false;
+}
+
 bool layerUnitsAvailable(int units) {
     GLint available = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &available);
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return available >= units && extensions && std::strstr(extensions, "GL_ATI_texture_env_combine3");
+    return available >= units && hasExtension("GL_ATI_texture_env_combine3");
 }
 
 void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]) {

@@ -94,6 +94,9 @@ void drawSplineRibbon(const Vec3& eye, SplinePath& path, int segments, const dou
 // y; inside the caller's begin/end of quads.
 void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& x, const Vec3& y);
 
+// Whether the current context names `extension` among its extensions (a whole word).
+bool hasExtension(const char* extension);
+
 // Stacked layers added in one pass, a texture unit per layer (one rounding instead of
 // one per layer). layerUnitsAvailable: whether the driver has that many units and a
 // combiner that multiplies and adds. addLayerOnUnit: unit `unit` (1 and up) adds its

@@ -13,6 +13,7 @@
 #include "toolkit/draw.h"
 #include "toolkit/filters.h"
 #include "toolkit/offscreen.h"
+#include "toolkit/project.h"
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
@@ -418,25 +419,7 @@ struct ProgramCalls {
 };
 ProgramCalls programCalls;
 
-bool hasExtension(const char* name) {
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    return false;
-}
 
-// Window coordinates of a point of the current model-view, projection and viewport.
-void toWindow(const double mv[16], const double pr[16], const GLint viewport[4], double x, double y, double* wx,
-              double* wy) {
-    double eye[4], clip[4];
-    for (int i = 0; i < 4; ++i) eye[i] = mv[i] * x + mv[4 + i] * y + mv[12 + i];
-    for (int i = 0; i < 4; ++i)
-        clip[i] = pr[i] * eye[0] + pr[4 + i] * eye[1] + pr[8 + i] * eye[2] + pr[12 + i] * eye[3];
-    *wx = viewport[0] + (clip[0] / clip[3] + 1.0) * 0.5 * viewport[2];
-    *wy = viewport[1] + (clip[1] / clip[3] + 1.0) * 0.5 * viewport[3];
-}
 
 }  // namespace
 
@@ -513,11 +496,13 @@ bool GlowReefScene::drawOverlayByProgram(unsigned int glow, double e, const doub
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     double boundary[kOverlayRows + 1];
-    double x = 0.0;
+    double x = 0.0, z = 0.0;
+    bool projected = true;
     for (int n = 0; n <= kOverlayRows; ++n)
-        toWindow(mv, pr, viewport, 0.0, static_cast<float>(2.0 * n / 255.0 - 1.0), &x, &boundary[n]);
+        projected &= projectToWindow(0.0, static_cast<float>(2.0 * n / 255.0 - 1.0), 0.0, mv, pr, viewport, &x,
+                                     &boundary[n], &z);
     const int height = viewport[1] + viewport[3];
-    if (height > kOverlayTableHeight || viewport[1] < 0 || !(boundary[kOverlayRows] > boundary[0])) {
+    if (!projected || height > kOverlayTableHeight || viewport[1] < 0 || !(boundary[kOverlayRows] > boundary[0])) {
         glPopMatrix();
         return false;
     }
@@ -527,8 +512,8 @@ bool GlowReefScene::drawOverlayByProgram(unsigned int glow, double e, const doub
     for (int L = 0; L < kOverlayLayers; ++L) {
         const double k = width(L) / width(2);
         double left = 0.0, right = 0.0;
-        toWindow(mv, pr, viewport, -k, 0.0, &left, &y);
-        toWindow(mv, pr, viewport, k, 0.0, &right, &y);
+        projectToWindow(-k, 0.0, 0.0, mv, pr, viewport, &left, &y, &z);
+        projectToWindow(k, 0.0, 0.0, mv, pr, viewport, &right, &y, &z);
         scale[L] = 1.0 / (right - left);
         offset[L] = -left * scale[L];
     }
