@@ -611,6 +611,16 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
         glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
     };
+    // The free quad, one by one in grey.
+    const auto oneColour = [&] {
+        glColor3d(0.7, 0.7, 0.7);
+        glBegin(GL_QUADS);
+        for (int c = 0; c < 4; ++c) {
+            glTexCoord2f(coords[c][0], coords[c][1]);
+            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
+        }
+        glEnd();
+    };
     const auto whole = picture([&] {
         glColor3d(0.9, 0.6, 0.3);
         glPushMatrix();
@@ -619,13 +629,7 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
         glPopMatrix();
         glColor3d(0.4, 0.8, 0.5);
         drawBeamQuad(1, eye, from, to, &w);
-        glColor3d(0.7, 0.7, 0.7);
-        glBegin(GL_QUADS);
-        for (int c = 0; c < 4; ++c) {
-            glTexCoord2f(coords[c][0], coords[c][1]);
-            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
-        }
-        glEnd();
+        oneColour();
     });
     QuadBatch batch;
     batch.reserve(7);
@@ -649,15 +653,6 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
 
     // A run in one colour: the colour current at the draw, not the quads' own, which
     // stays current.
-    const auto oneColour = [&] {
-        glColor3d(0.7, 0.7, 0.7);
-        glBegin(GL_QUADS);
-        for (int c = 0; c < 4; ++c) {
-            glTexCoord2f(coords[c][0], coords[c][1]);
-            glVertex3d(corners[c].x, corners[c].y, corners[c].z);
-        }
-        glEnd();
-    };
     const auto single = picture(oneColour);
     const auto current = picture([&] {
         batch.begin();
