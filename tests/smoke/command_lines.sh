@@ -86,9 +86,26 @@ run_and_term() {
   kill -TERM $pid
   wait $pid
 }
+# Runs demo-fixed where its boxes are really asked: where the display has the fonts
+# SDL's box needs, each box that shows ("Kestro GL", then "ERROR") is answered with
+# Escape, which declines; where it has none, the box cannot show and the program
+# declines by itself. Ends with the program's status; its stderr goes to ours.
+decline_boxes() {
+  "$fixed" 2>"$work/boxes.err" &
+  local pid=$! id caption
+  while kill -0 $pid 2>/dev/null; do
+    for caption in "Kestro GL" "ERROR"; do
+      id=$("$xdriver" find "$caption" 0.2 2>/dev/null) && "$xdriver" key "${id%% *}" Escape
+    done
+  done
+  wait $pid
+  local status=$?
+  cat "$work/boxes.err" >&2
+  return $status
+}
 streams_of() { ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$1" | tr '\n' ' '; }
 frames_of() { ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
-export -f stop_while_loading run_and_term streams_of frames_of
+export -f stop_while_loading run_and_term decline_boxes streams_of frames_of
 
 # status | a line of stderr (ERE) | command | what must hold afterwards
 while IFS='|' read -r status pattern command after; do
@@ -129,7 +146,7 @@ done <<'CASES'
 1|^demo: texture textures/loading.jpg: cannot open$|cd $work && DEMO_AUTO_ANSWER=1 $fixed|
 1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=No $fixed|
 1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=false $fixed|
-1|^demo: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $work && DEMO_AUTO_ANSWER=maybe $fixed|
+1|^demo: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $work && DEMO_AUTO_ANSWER=maybe decline_boxes|
 CASES
 
 if [ "$failures" -gt 0 ]; then echo "$failures command-line case(s) failed"; exit 1; fi
