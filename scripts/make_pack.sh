@@ -43,18 +43,43 @@ plain_name() {
   [ -n "$1" ]
 }
 
+# Whether no folder on the way to a name in DIR is a link.
+through_no_link() {
+  local part= step
+  IFS=/ read -ra steps <<<"$(dirname -- "$1")"
+  for step in "${steps[@]}"; do
+    [ "$step" = . ] && continue
+    part=$part/$step
+    [ ! -L "$dir$part" ] || return 1
+  done
+}
+
 mkdir -p "$dir"
 rm -f "$stamp"
 # Files of the old pack that the new one no longer has.
 if [ -f "$dir/.inventory" ]; then
   while read -r _ _ name; do
-    if plain_name "$name" && [ ! -e "$new/$name" ] && [ ! -d "$dir/$name" ]; then
+    if plain_name "$name" && through_no_link "$name" && [ ! -e "$new/$name" ] && [ ! -d "$dir/$name" ]; then
       rm -f -- "$dir/$name"
     fi
   done <"$dir/.inventory"
 fi
+# The pack's own folders are real folders of DIR: one that is a link (or not a
+# folder) is replaced, so that no file lands outside DIR through it.
+own_folder() {
+  local part= step
+  IFS=/ read -ra steps <<<"$1"
+  for step in "${steps[@]}"; do
+    part=$part/$step
+    if [ -L "$dir$part" ] || { [ -e "$dir$part" ] && [ ! -d "$dir$part" ]; }; then
+      rm -f -- "$dir$part"
+    fi
+    mkdir -p -- "$dir$part"
+  done
+}
 while read -r _ _ name; do
-  mkdir -p -- "$dir/$(dirname -- "$name")"
+  folder=$(dirname -- "$name")
+  [ "$folder" = . ] || own_folder "$folder"
   mv -fT -- "$new/$name" "$dir/$name"
 done <"$new/.inventory"
 mv -fT -- "$new/.inventory" "$dir/.inventory"

@@ -80,6 +80,19 @@ same "$pack/show.mp4" "$work/show.orig" "a new generator's pack removed the reco
 out=$(remake) || fail "after the new generator: failed: $out"
 [ -z "$out" ] || fail "after the new generator: said '$out'"
 
+# ---- the pack's folder replaced by a link to another folder: the remake puts a
+# real folder back and writes nothing, removes nothing, through the link
+mkdir -p "$work/linked-meshes" && printf 'precious' >"$work/linked-meshes/c.3dc"
+printf 'precious' >"$work/linked-meshes/d.asc"
+rm -rf "$pack/meshes" && ln -s "$work/linked-meshes" "$pack/meshes"
+printf '%s\n' "textures/a.jpg one" "meshes/c.3dc three" >"$work/makes"
+echo "# yet another generator" >>"$gen"
+out=$(remake) || fail "linked folder: failed: $out"
+[ ! -L "$pack/meshes" ] && [ "$(cat "$pack/meshes/c.3dc" 2>/dev/null)" = three ] ||
+  fail "linked folder: meshes/ is not a real folder holding the new meshes/c.3dc"
+[ "$(cat "$work/linked-meshes/c.3dc")$(cat "$work/linked-meshes/d.asc")" = preciousprecious ] ||
+  fail "linked folder: a file was written or removed through the link"
+
 # ---- a generator that fails leaves the folder as it was and the run failing
 printf '%s\n' "textures/a.jpg changed" >"$work/makes"
 echo "exit 1" >>"$gen"
