@@ -2,6 +2,8 @@
 
 #include "platform/answers.h"
 
+#include "platform/program_name.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +40,11 @@ AutoAnswer parseAutoAnswer(const char* value, bool* recognised) {
     while (std::isspace(static_cast<unsigned char>(*value))) ++value;
     std::size_t length = std::strlen(value);
     while (length > 0 && std::isspace(static_cast<unsigned char>(value[length - 1]))) --length;
-    if (length == 0) return AutoAnswer::None;
+    // Set but empty is a value too, and most likely a mistake: named like the others.
+    if (length == 0) {
+        *recognised = false;
+        return AutoAnswer::None;
+    }
     for (const Spelling& spelling : kSpellings) {
         if (sameWordIgnoringCase(value, length, spelling.word)) return spelling.answer;
     }
@@ -55,8 +61,8 @@ AutoAnswer autoAnswer() {
     bool recognised = true;
     answer = parseAutoAnswer(value, &recognised);
     if (!recognised) {
-        std::fprintf(stderr, "demo: DEMO_AUTO_ANSWER='%s' is neither yes nor no; questions are asked as usual\n",
-                     value);
+        std::fprintf(stderr, "%s: DEMO_AUTO_ANSWER='%s' is neither yes nor no; questions are asked as usual\n",
+                     programName(), value);
     }
     return answer;
 }

@@ -6,9 +6,9 @@
 //
 // DEMO_AUTO_ANSWER answers every question and the start-up dialog without showing
 // them. The usual spellings count, in any case and with blanks around them ignored:
-// yes, y, true, on, 1 answer yes; no, n, false, off, 0 answer no. Unset or empty asks
-// as usual. Anything else is named on stderr, once, and asks as usual: a typo must
-// not pass for an answer either way.
+// yes, y, true, on, 1 answer yes; no, n, false, off, 0 answer no. Unset asks as
+// usual. Anything else, an empty or blank value too, is named on stderr, once, and
+// asks as usual: a typo must not pass for an answer either way.
 #pragma once
 
 namespace platform {

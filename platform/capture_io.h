@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// Ctrl-C and SIGTERM (on Windows: Ctrl-C, Ctrl-Break and the console closing, as
-// SIGINT) call onStop with the signal's number instead of ending the process; a
+// Ctrl-C, SIGTERM and SIGHUP (on Windows: Ctrl-C, Ctrl-Break and the console
+// closing, as SIGINT) call onStop with the signal's number instead of ending the process; a
 // signal the caller chose to ignore stays ignored. A pipe whose reader went away
 // fails the write instead of ending the process.
 void catchStopSignals(void (*onStop)(int signal));
@@ -35,31 +35,52 @@ FileInfo fileInfo(const char* path);
 // The names in a folder, "." and ".." left out; false when it cannot be read.
 bool listFolder(const char* path, std::vector<std::string>* names);
 
-// Whether a file can be made in the folder: one with a fresh name of its own is made
-// and removed again, so nothing already there is touched.
-bool canCreateFileIn(const char* folder);
+// ---- files written whole ------------------------------------------------------
+// Outputs are made under a fresh hidden name of their own in the folder of their
+// final name, never opening anything already there, and renamed over the final name
+// once whole: a reader never meets a half-written file, and whatever stood at the
+// final name (a symbolic link, a hard link to another file, a FIFO) is replaced,
+// never written through.
 
-// Whether `path` can be written: an existing file must open for writing (it is left
-// as it is); a new one is made and removed again, the only proof a folder gives
-// (permissions alone do not tell for every file system). A link to a file still to
-// be made counts as writable.
-bool canWriteFile(const char* path);
+// Makes the fresh file for `finalPath` and returns its open descriptor, or -1 with
+// errno set. The fresh name ("DIR/.STEM.part-XXXXXX.EXT") keeps the final name's
+// extension, which is how ffmpeg tells the format.
+int createFresh(const std::string& finalPath, std::string* freshPath);
+// Renames a fresh file over its final name; false with errno set.
+bool renameOver(const std::string& freshPath, const std::string& finalPath);
+// Whether a folder entry is a fresh name, as a run that was killed leaves behind.
+bool isFreshName(const char* name);
+// Removes a file; false with errno set.
+bool removeFile(const std::string& path);
+// Closes a descriptor from createFresh without writing to it.
+void closeFresh(int fd);
 
-// Writes width x height RGB rows, given bottom row first, as a PNG file. On failure
-// the partial file is removed and errno keeps the reason.
-bool writePng(const char* path, int width, int height, const unsigned char* bottomUp);
+// Takes the lock file at `path` for the rest of the process's life (the system lets
+// go of it when the process ends, however it ends). 1 when held, 0 when another
+// process holds it, -1 with errno set when it cannot be had (not a plain file, say).
+int holdLock(const std::string& path);
+// Lets go of the lock and removes its file.
+void releaseLock();
 
-// A program started with its standard input fed through a pipe.
+// Writes width x height RGB rows, given bottom row first, as a PNG file into the
+// open descriptor, which it closes. False with errno set when the file could not
+// be written whole.
+bool writePng(int fd, int width, int height, const unsigned char* bottomUp);
+
+// A program started with its standard input fed through a pipe and its error
+// output kept aside, so that its messages can be said on lines of their own.
 struct PipedProcess {
     std::intptr_t id = -1;
     std::FILE* input = nullptr;
+    std::FILE* errors = nullptr;  // what it wrote to its standard error
 };
 
 // Starts args[0], looked up on the PATH, with the null-terminated args, no shell in
 // between and in a process group of its own, so a Ctrl-C at the terminal reaches
 // only us. False when it cannot be started (not found, for one).
 bool startPiped(const char* const* args, PipedProcess* process);
-// Closes its input and waits for it; true when it exited with status 0.
-bool finishPiped(PipedProcess* process);
+// Closes its input and waits for it; true when it exited with status 0. Its error
+// output, line by line, goes to `errorLines` (may be null).
+bool finishPiped(PipedProcess* process, std::vector<std::string>* errorLines);
 
 }  // namespace platform

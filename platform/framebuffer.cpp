@@ -13,6 +13,18 @@ namespace {
 GLuint showFramebuffer = 0;
 int showWidth = 0;
 int showHeight = 0;
+bool outOfMemory = false;
+
+// Whether the bound framebuffer lacks the storage just asked for: the driver found
+// no memory for it. Some drivers say so with GL_OUT_OF_MEMORY; the software
+// renderer says nothing and leaves the attachment without an image, which for
+// these plain formats within the size limit has no other cause.
+bool storageOutOfMemory() {
+    bool lacking = false;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        if (error == GL_OUT_OF_MEMORY) lacking = true;
+    return lacking || glext::checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+}
 
 }  // namespace
 
@@ -53,6 +65,13 @@ bool setUpShow(int width, int height, const char** why) {
     glext::bindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    outOfMemory = storageOutOfMemory();
+    if (outOfMemory) {
+        static char text[96];
+        std::snprintf(text, sizeof text, "out of memory for the show's framebuffer of %dx%d", width, height);
+        if (why) *why = text;
+        return false;
+    }
     if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         if (why) *why = "the show's framebuffer is incomplete";
         return false;
@@ -118,7 +137,8 @@ bool createOffscreen(int width, int height, unsigned* framebufferId) {
     glext::bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glext::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    outOfMemory = storageOutOfMemory();
+    if (outOfMemory || glext::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     *framebufferId = framebuffer;
@@ -126,4 +146,7 @@ bool createOffscreen(int width, int height, unsigned* framebufferId) {
 }
 
 }  // namespace framebuffer
+
+bool framebufferOutOfMemory() { return framebuffer::outOfMemory; }
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/line_file.h"
 
+#include "platform/capture_io.h"
+
 #include <cerrno>
 #include <fcntl.h>
 
@@ -36,6 +38,20 @@ bool LineFile::open(const std::string& path) {
     fd_ = openForWriting(path.c_str());
     length_ = 0;
     return fd_ >= 0;
+}
+
+bool LineFile::openFresh(const std::string& path) {
+    close();
+    std::string fresh;
+    fd_ = createFresh(path, &fresh);
+    length_ = 0;
+    if (fd_ < 0) return false;
+    if (renameOver(fresh, path)) return true;
+    const int reason = errno;
+    close();
+    removeFile(fresh);
+    errno = reason;
+    return false;
 }
 
 bool LineFile::append(const std::string& line) {

@@ -20,6 +20,10 @@ public:
 
     // Creates the file, or empties it. False with errno set when it cannot be.
     bool open(const std::string& path);
+    // Makes a new, empty file under a fresh name and renames it over `path` at once
+    // (capture_io.h), so whatever stood there (a link, a hard link, a FIFO) is
+    // replaced and the lines go into a file of our own. False with errno set.
+    bool openFresh(const std::string& path);
     // Appends `line` (with its line break) whole, or nothing: false with errno kept.
     bool append(const std::string& line);
     // False with errno set when the file could not be closed cleanly.

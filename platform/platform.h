@@ -98,6 +98,9 @@ bool makeCurrent(DeviceHandle device, ContextHandle context);
 // current context, which is current again afterwards. False when the driver
 // cannot share contexts or has no framebuffer objects.
 bool createOffscreenSurface(int width, int height, OffscreenSurface* out);
+// Whether the last framebuffer the platform made (the show's or the offscreen
+// surface's) failed because the driver had no memory for it.
+bool framebufferOutOfMemory();
 
 // The window's context and the offscreen surface's, once created (else null).
 ContextHandle windowContext();
@@ -108,6 +111,12 @@ ContextHandle offscreenContext();
 // Before createWindow: keep the window hidden for good (capture renders without
 // showing anything; the show's framebuffer is read back instead of presented).
 void setWindowHidden(bool hidden);
+
+// The connection to the display lost (the X server went away) ends the program
+// with status 1 after one line naming the display; `beforeLastWords`, when given,
+// runs first (to end a progress line). The system's own handler would print its
+// text after whatever the terminal shows and end the process the same way.
+void onDisplayLost(void (*beforeLastWords)());
 // Reads the show's framebuffer as RGB rows, bottom row first (width x height x 3).
 void readShowFramebuffer(unsigned char* rgb);
 

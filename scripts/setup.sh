@@ -20,8 +20,10 @@ run_packages=(
   libjpeg62-turbo-dev libpng-dev libstb-dev fonts-dejavu-core
   xvfb xauth
 )
+# xfonts-base: the X fonts SDL's message boxes are drawn with, so the tests see
+# the boxes a user sees (without them a box cannot show and declines by itself).
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg xfonts-base
 )
 # The posix flavour of mingw-w64's C++ compiler (std::thread), and Wine for the tests.
 windows_packages=(g++-mingw-w64-x86-64-posix zip)

@@ -14,6 +14,7 @@
 
 #include "platform/capture_io.h"
 #include "platform/data_file.h"
+#include "platform/fatal_signal.h"
 #include "platform/gl.h"
 #include "platform/line_file.h"
 #include "platform/platform.h"
@@ -49,7 +50,9 @@ namespace {
 constexpr const char* kHelpName = "--help";
 constexpr const char* kHelpShort = "-h";
 
+// Decimal only: strtod also reads "0x10" as sixteen, which nobody means by a time.
 bool parseDouble(const char* text, double* out) {
+    if (std::strpbrk(text, "xXpP") != nullptr) return false;
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text, &end);
@@ -84,6 +87,9 @@ bool parseInt(const char* text, int* out) {
     return true;
 }
 
+// The largest side any renderer draws into here (Mesa's software renderer's).
+constexpr int kLargestSide = 16384;
+
 // "1920x1080": both sides within what any renderer could hold (the renderer's own
 // limit is found when the picture is made).
 bool parseSize(const char* text, int* width, int* height) {
@@ -93,7 +99,7 @@ bool parseSize(const char* text, int* width, int* height) {
     int parsedWidth = 0, parsedHeight = 0;
     if (w.empty() || !std::isdigit(static_cast<unsigned char>(w[0])) || !parseInt(w.c_str(), &parsedWidth)) return false;
     if (h.empty() || !std::isdigit(static_cast<unsigned char>(h[0])) || !parseInt(h.c_str(), &parsedHeight)) return false;
-    if (parsedWidth < 320 || parsedHeight < 240 || parsedWidth > 16384 || parsedHeight > 16384) return false;
+    if (parsedWidth < 320 || parsedHeight < 240 || parsedWidth > kLargestSide || parsedHeight > kLargestSide) return false;
     *width = parsedWidth;
     *height = parsedHeight;
     return true;
@@ -148,13 +154,13 @@ const OptionRow kOptions[] = {
     {"--out", "DIR", "write frame-NNNNNN.png and frames.txt (name and time of each) into DIR",
      [](const char* v, CaptureOptions* o) -> const char* {
          o->outDir = v;
-         return nullptr;
+         return *v ? nullptr : "a folder's name";
      }},
     {"--video", "FILE.mp4", "make a video with ffmpeg (H.264, AAC; .mkv too), with the soundtrack when the "
                             "whole show runs",
      [](const char* v, CaptureOptions* o) -> const char* {
          o->video = v;
-         return nullptr;
+         return *v ? nullptr : "a file's name";
      }},
     {"--bench", nullptr, "write nothing; print each scene's frame times, wall and CPU",
      [](const char*, CaptureOptions* o) -> const char* {
@@ -297,14 +303,71 @@ bool refusesDataFiles(const CaptureOptions& options) {
     return clash;
 }
 
-// Makes the folder if needed and proves a file can be written in it, with a name of
-// its own so that nothing already there is touched.
-bool prepareOutDir(const std::string& dir) {
-    return platform::makeFolder(dir.c_str()) && platform::canCreateFileIn(dir.c_str());
+bool isFreshOutputName(const char* name) {
+    return platform::isFreshName(name) &&
+           (std::strncmp(name, ".frame-", 7) == 0 || std::strncmp(name, ".frames.part-", 13) == 0);
 }
 
-// Whether the video file can be written, before anything is rendered.
-bool videoWritable(const std::string& path) { return platform::canWriteFile(path.c_str()); }
+// Only one capture writes into a folder at a time: two would list each other's
+// frames, or clear them.
+constexpr const char* kLockName = ".demo-capture.lock";
+
+// The frames of an earlier run in the folder (frame-NNNNNN.png, frames.txt, and the
+// unfinished files of a run that was killed) are cleared before this run writes,
+// saying how many: left there, they would stand unlisted beside the new frames.
+// Anything else in the folder stays. False after saying what could not be removed.
+bool clearEarlierRun(const std::string& dir) {
+    std::vector<std::string> names;
+    if (!platform::listFolder(dir.c_str(), &names)) return true;
+    std::sort(names.begin(), names.end());
+    long frames = 0;
+    bool list = false;
+    for (const std::string& name : names) {
+        const bool frame = isFrameFileName(name.c_str());
+        const bool isList = name == "frames.txt";
+        if (!frame && !isList && !isFreshOutputName(name.c_str())) continue;
+        if (!platform::removeFile(dir + "/" + name)) {
+            std::fprintf(stderr, "demo-capture: --out %s: cannot remove %s of an earlier run: %s\n", dir.c_str(),
+                         name.c_str(), std::strerror(errno));
+            return false;
+        }
+        frames += frame ? 1 : 0;
+        list = list || isList;
+    }
+    if (frames > 0)
+        std::fprintf(stderr, "demo-capture: --out %s: removed %ld frame%s of an earlier run%s\n", dir.c_str(), frames,
+                     frames == 1 ? "" : "s", list ? " and its frames.txt" : "");
+    else if (list)
+        std::fprintf(stderr, "demo-capture: --out %s: removed the frames.txt of an earlier run\n", dir.c_str());
+    return true;
+}
+
+// Makes the folder if needed, takes its lock, clears an earlier run's frames and
+// proves a file can be written there. False after saying why not.
+bool prepareOutDir(const std::string& dir) {
+    if (!platform::makeFolder(dir.c_str())) {
+        std::fprintf(stderr, "demo-capture: cannot write to the folder '%s': %s\n", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int locked = platform::holdLock(dir + "/" + kLockName);
+    if (locked == 0) {
+        std::fprintf(stderr, "demo-capture: --out %s: another demo-capture is writing there (%s); wait for it to end "
+                     "or choose another folder\n", dir.c_str(), kLockName);
+        return false;
+    }
+    std::string probe;
+    const int fd = locked < 0 ? -1 : platform::createFresh(dir + "/frames.txt", &probe);
+    if (fd < 0) {
+        std::fprintf(stderr, "demo-capture: cannot write to the folder '%s': %s\n", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    platform::closeFresh(fd);
+    platform::removeFile(probe);
+    return clearEarlierRun(dir);
+}
+
+// Whether ffmpeg can make that video, found before anything renders (video section).
+bool videoCanBeMade(const CaptureOptions& options);
 
 }  // namespace
 
@@ -355,6 +418,17 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
         std::fprintf(stderr, "demo-capture: --fragments counts for --bench only\n");
         return 2;
     }
+    // The picture is drawn at its size times the supersampling: that is what must
+    // fit the largest any renderer draws into (this one's own limit, if lower, is
+    // found when the picture is made).
+    const FrameFit fit = fitFrame(options->width, options->height, options->supersample);
+    if (fit.renderWidth() > kLargestSide || fit.renderHeight() > kLargestSide) {
+        char value[16], why[128];
+        std::snprintf(value, sizeof value, "%d", options->supersample);
+        std::snprintf(why, sizeof why, "--size %dx%d drawn %d times larger is %dx%d, past %d on a side", options->width,
+                      options->height, options->supersample, fit.renderWidth(), fit.renderHeight(), kLargestSide);
+        return badValue("--supersample", value, why);
+    }
     // H.264 in 4:2:0 halves the colour planes: the frame's sides must be even.
     if (!options->video.empty() && (options->width % 2 != 0 || options->height % 2 != 0)) {
         char size[32];
@@ -375,16 +449,8 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
     }
     if (planCapture(*options).written == 0) return noFrameToWrite(*options);
     if (refusesDataFiles(*options)) return 2;
-    if (!options->outDir.empty() && !prepareOutDir(options->outDir)) {
-        std::fprintf(stderr, "demo-capture: cannot write to the folder '%s': %s\n", options->outDir.c_str(),
-                     std::strerror(errno));
-        return 2;
-    }
-    if (!options->video.empty() && !videoWritable(options->video)) {
-        std::fprintf(stderr, "demo-capture: cannot write the video '%s': %s\n", options->video.c_str(),
-                     std::strerror(errno));
-        return 2;
-    }
+    if (!options->video.empty() && !videoCanBeMade(*options)) return 2;
+    if (!options->outDir.empty() && !prepareOutDir(options->outDir)) return 2;
     return kCaptureGoesAhead;
 }
 
@@ -479,22 +545,25 @@ void stopAfterThisFrame(int signal) {
     if (!loading) return;
     // Loading takes seconds and has nothing to finish: stop at once.
     static const char kLine[] = "demo-capture: stopped while loading, nothing written\n";
+    platform::releaseLock();
     platform::writeErrorAndExit(kLine, sizeof kLine - 1, 128 + signal);
 }
 
 // ---- PNG frames ------------------------------------------------------------------
 
 // The frames of --out: the main thread reads each frame back into a free buffer and
-// hands it over; a worker compresses it, writes the file and then its line of
-// frames.txt, so the list never names a frame that is not on disk. A few buffers
-// bound the queue: rendering waits when compressing falls behind.
+// hands it over; a worker compresses it into a fresh file of its own, renames that
+// over the frame's name and then writes its line of frames.txt, so the folder only
+// ever holds whole frames under their names and the list never names one that is
+// not there. A few buffers bound the queue: rendering waits when compressing falls
+// behind. frames.txt itself is a fresh file renamed into place at the start.
 class FrameFiles {
 public:
     FrameFiles(const std::string& dir, int width, int height) : dir_(dir), width_(width), height_(height) {}
 
     // Opens frames.txt and starts the worker; false after saying why.
     bool start() {
-        if (!times_.open(dir_ + "/frames.txt")) {
+        if (!times_.openFresh(dir_ + "/frames.txt")) {
             std::fprintf(stderr, "demo-capture: cannot write %s/frames.txt: %s\n", dir_.c_str(), std::strerror(errno));
             return false;
         }
@@ -578,8 +647,27 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06ld.png", slot.frame);
         const std::string path = dir_ + "/" + name;
-        if (!platform::writePng(path.c_str(), width_, height_, slot.pixels.data())) {
+        std::string fresh;
+        const int fd = platform::createFresh(path, &fresh);
+        if (fd < 0) {
             fail(path);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(commit_);
+            inFlight_ = fresh;
+        }
+        const bool whole = platform::writePng(fd, width_, height_, slot.pixels.data());
+        const int reason = errno;
+        // The frame takes its name and its line together: an exit that comes between
+        // (the display lost, say) waits for both.
+        std::lock_guard<std::mutex> lock(commit_);
+        inFlight_.clear();
+        if (abandoned_ || !whole || !platform::renameOver(fresh, path)) {
+            const int why = whole ? errno : reason;
+            platform::removeFile(fresh);
+            errno = why;
+            if (!abandoned_) fail(path);
             return;
         }
         // The line goes out with its frame, so a full disk shows here, not at the end;
@@ -587,12 +675,24 @@ private:
         char line[64];
         std::snprintf(line, sizeof line, "%s %.6f\n", name, slot.time);
         if (!times_.append(line)) {
-            const int reason = errno;
-            std::remove(path.c_str());
-            errno = reason;
+            const int why = errno;
+            platform::removeFile(path);
+            errno = why;
             fail(dir_ + "/frames.txt");
         }
     }
+
+public:
+    // At exit without finish() (the display went away): no frame takes its name any
+    // more, and the one being written goes.
+    void abandon() {
+        std::lock_guard<std::mutex> lock(commit_);
+        abandoned_ = true;
+        if (!inFlight_.empty()) platform::removeFile(inFlight_);
+        inFlight_.clear();
+    }
+
+private:
 
     bool failed() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -621,6 +721,9 @@ private:
     bool closing_ = false;
     bool failed_ = false;
     std::string failure_;
+    std::mutex commit_;     // a frame's rename and line, and abandon()
+    std::string inFlight_;  // the fresh file being written
+    bool abandoned_ = false;
 };
 
 // ---- video -----------------------------------------------------------------------
@@ -639,7 +742,11 @@ bool endsWith(const std::string& text, const char* tail) {
     return true;
 }
 
-bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
+// ffmpeg's command line for the video of `options` written to `output`: fed our
+// frames through its input, or, to prove before rendering that it can make such a
+// file at all, one black frame and silence of its own.
+std::vector<std::string> videoArguments(const CaptureOptions& options, const std::string& output, bool probe,
+                                        bool withSound, double firstTime) {
     const std::string size = std::to_string(options.width) + "x" + std::to_string(options.height);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", static_cast<double>(options.fps) / options.every);
@@ -648,14 +755,20 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
 
     // -xerror: a file that cannot be finished (a full disk while the trailer is
     // written) must end with a failure, not with status 0 and an unplayable file.
-    std::vector<const char*> args = {"ffmpeg", "-y", "-loglevel", "error", "-xerror", "-f", "rawvideo", "-pix_fmt",
-                                     "rgb24", "-s", size.c_str(), "-framerate", rate, "-i", "-"};
-    if (withSound) {
+    // -y: the output is a fresh file of our own, already made.
+    std::vector<std::string> args = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error", "-xerror"};
+    if (probe) {
+        args.insert(args.end(), {"-f", "lavfi", "-i", "color=c=black:s=" + size + ":r=" + rate});
+        if (withSound) args.insert(args.end(), {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo"});
+        args.insert(args.end(), {"-frames:v", "1"});
+    } else {
+        args.erase(args.begin() + 2);  // our frames come on its standard input
+        args.insert(args.end(), {"-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-i", "-"});
         // Padded with silence and cut at the video's end: a soundtrack shorter than the
         // range must not shorten the video.
-        args.insert(args.end(), {"-ss", offset, "-i", kSoundtrackFile, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
-                                 "-af", "apad", "-shortest"});
+        if (withSound) args.insert(args.end(), {"-ss", offset, "-i", kSoundtrackFile});
     }
+    if (withSound) args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-c:a", "aac", "-af", "apad", "-shortest"});
     // Settings video sites take as they are: H.264 at a constant quality, 4:2:0,
     // and in MP4 the index at the front, so playback starts before the download ends.
     args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt",
@@ -664,14 +777,71 @@ bool startVideo(const CaptureOptions& options, double firstTime, bool withSound,
     if (endsWith(options.video, ".mp4") || endsWith(options.video, ".mov") || endsWith(options.video, ".m4v"))
         args.insert(args.end(), {"-movflags", "+faststart"});
     // "file:" keeps a name that starts with "-" or names a protocol an ordinary file.
-    const std::string output = "file:" + options.video;
-    args.push_back(output.c_str());
-    args.push_back(nullptr);
-
-    return platform::startPiped(args.data(), video);
+    args.push_back("file:" + output);
+    return args;
 }
 
-bool finishVideo(VideoPipe* video) { return platform::finishPiped(video); }
+bool startFfmpeg(const std::vector<std::string>& args, VideoPipe* video) {
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args) pointers.push_back(arg.c_str());
+    pointers.push_back(nullptr);
+    return platform::startPiped(pointers.data(), video);
+}
+
+// ffmpeg's own lines, each on a line of its own, with the fresh name it was given
+// said as the name the user gave.
+void sayFfmpegLines(const std::vector<std::string>& lines, const std::string& fresh, const std::string& video) {
+    for (std::string line : lines) {
+        for (std::size_t at = line.find(fresh); !fresh.empty() && at != std::string::npos; at = line.find(fresh, at))
+            line.replace(at, fresh.size(), video);
+        std::fprintf(stderr, "demo-capture: ffmpeg: %s\n", line.c_str());
+    }
+}
+
+// The video is written under a fresh name beside its own and renamed over it when
+// finished, so an unfinished video never stands under that name and an earlier
+// file there is kept until then.
+std::string videoFresh;
+
+bool startVideo(const CaptureOptions& options, double firstTime, bool withSound, VideoPipe* video) {
+    const int fd = platform::createFresh(options.video, &videoFresh);
+    if (fd < 0) {
+        std::fprintf(stderr, "demo-capture: cannot write the video '%s': %s\n", options.video.c_str(),
+                     std::strerror(errno));
+        videoFresh.clear();
+        return false;
+    }
+    platform::closeFresh(fd);
+    if (startFfmpeg(videoArguments(options, videoFresh, false, withSound, firstTime), video)) return true;
+    std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s (it must be on the PATH)\n", options.video.c_str());
+    platform::removeFile(videoFresh);
+    videoFresh.clear();
+    return false;
+}
+
+// Lets ffmpeg finish and says what it said. The video takes its name when ffmpeg
+// made it and nothing failed before; otherwise it goes.
+bool finishVideo(const CaptureOptions& options, bool failedBefore, VideoPipe* video) {
+    std::vector<std::string> lines;
+    const bool finished = platform::finishPiped(video, &lines);
+    sayFfmpegLines(lines, videoFresh, options.video);
+    const bool ok = finished && !failedBefore;
+    if (ok && !platform::renameOver(videoFresh, options.video)) {
+        std::fprintf(stderr, "demo-capture: cannot put the video in place as %s: %s\n", options.video.c_str(),
+                     std::strerror(errno));
+        platform::removeFile(videoFresh);
+        videoFresh.clear();
+        return false;
+    }
+    if (!ok) {
+        if (!failedBefore) std::fprintf(stderr, "demo-capture: ffmpeg failed to make %s\n", options.video.c_str());
+        if (platform::removeFile(videoFresh))
+            std::fprintf(stderr, "demo-capture: removed the unplayable %s\n", options.video.c_str());
+    }
+    videoFresh.clear();
+    return ok;
+}
+
 
 // Whether the video, starting at `firstTime`, can have the soundtrack; says why not
 // when it cannot, and says so when the soundtrack is cut short.
@@ -695,22 +865,40 @@ bool soundtrackForVideo(double firstTime) {
     return true;
 }
 
-// What was at the video's path before the run, so that a failed run removes only a
-// file it made or changed, never one it did not touch.
-struct FileState {
-    platform::FileInfo info;
-};
-
-FileState fileStateOf(const std::string& path) { return FileState{platform::fileInfo(path.c_str())}; }
-
-// An unplayable video (ffmpeg stopped: a full disk) goes, as a partial frame does.
-void removeUnplayableVideo(const std::string& path, const FileState& before) {
-    const platform::FileInfo now = platform::fileInfo(path.c_str());
-    if (!now.exists || now.link || !now.regular) return;
-    const platform::FileInfo& was = before.info;
-    const bool touched = !was.exists || now.file != was.file || now.size != was.size || now.changed != was.changed;
-    if (touched && std::remove(path.c_str()) == 0)
-        std::fprintf(stderr, "demo-capture: removed the unplayable %s\n", path.c_str());
+bool videoCanBeMade(const CaptureOptions& options) {
+    const platform::FileInfo info = platform::fileInfo(options.video.c_str());
+    const char* refusal = nullptr;
+    if (info.link) refusal = "is a symbolic link; name the file itself";
+    else if (info.exists && !info.regular) refusal = "is not a plain file";
+    if (refusal) {
+        std::fprintf(stderr, "demo-capture: --video %s %s\n", options.video.c_str(), refusal);
+        return false;
+    }
+    std::string probe;
+    const int fd = platform::createFresh(options.video, &probe);
+    if (fd < 0) {
+        std::fprintf(stderr, "demo-capture: cannot write the video '%s': %s\n", options.video.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    platform::closeFresh(fd);
+    // One black frame through the same encoder settings into the same folder: a
+    // format ffmpeg does not know, or cannot put H.264 and AAC in, is found now.
+    VideoPipe ffmpeg;
+    const bool started = startFfmpeg(videoArguments(options, probe, true, options.scene < 0, 0.0), &ffmpeg);
+    std::vector<std::string> lines;
+    const bool made = started && platform::finishPiped(&ffmpeg, &lines);
+    platform::removeFile(probe);
+    if (!started) {
+        std::fprintf(stderr, "demo-capture: cannot start ffmpeg for --video %s (it must be on the PATH)\n",
+                     options.video.c_str());
+        return false;
+    }
+    if (!made) {
+        std::fprintf(stderr, "demo-capture: ffmpeg cannot make the video '%s':\n", options.video.c_str());
+        sayFfmpegLines(lines, probe, options.video);
+    }
+    return made;
 }
 
 // A window message that ends the run (none comes to a hidden window in practice).
@@ -735,9 +923,37 @@ double firstWrittenTime(const CaptureOptions& options) {
 
 // ---- the run -------------------------------------------------------------------
 
+namespace {
+
+// The progress line is rewritten in place; anything else said while it stands
+// starts on a line of its own.
+bool progressOpen = false;
+
+void endProgressLine() {
+    if (!progressOpen) return;
+    std::fputc('\n', stderr);
+    progressOpen = false;
+}
+
+FrameFiles* activeFrames = nullptr;
+
+// An exit in the middle of the run (the display went away, and the system's
+// handler ends the process) leaves only whole frames under their names, all listed,
+// and no unfinished video or lock behind.
+void cleanUpAtExit() {
+    endProgressLine();
+    if (activeFrames) activeFrames->abandon();
+    if (!videoFresh.empty()) platform::removeFile(videoFresh);
+    platform::releaseLock();
+}
+
+}  // namespace
+
 int runCapture(const CaptureOptions& options) {
     // Installed before the window exists, so the platform leaves them alone.
     platform::catchStopSignals(stopAfterThisFrame);
+    std::atexit(cleanUpAtExit);
+    platform::onDisplayLost(endProgressLine);
     setStage("creating the window");
     if (options.scene >= 0) sceneSelector = options.scene;
     highResolution = !(options.width == 640 && options.height == 480);
@@ -754,8 +970,16 @@ int runCapture(const CaptureOptions& options) {
                  options.bench ? "time" : "write");
     const bool withSound =
         !options.video.empty() && !options.bench && soundtrackForVideo(firstWrittenTime(options));
-    const FileState videoBefore = fileStateOf(options.video);
 
+    // The picture as the driver holds it (colour and depth at the drawn size) and
+    // the frames this program holds: the buffers of --out, the video's, the drawn
+    // picture before it is filtered down.
+    const std::uint64_t frameBytes = static_cast<std::uint64_t>(options.width) * options.height * 3;
+    const std::uint64_t drawnPixels = static_cast<std::uint64_t>(fit.renderWidth()) * fit.renderHeight();
+    const std::uint64_t pictureBytes = drawnPixels * 8 + (options.outDir.empty() ? 0 : 3 * frameBytes) +
+                                       (options.video.empty() ? 0 : frameBytes) +
+                                       (fit.supersample != 1 || fit.pictureWidth != fit.width ? drawnPixels * 3 : 0);
+    if (!driverFitsMemory(pictureBytes)) return 1;
     platform::setWindowHidden(true);
     // The window pass draws the 4:3 picture at its size in the frame (times the
     // supersampling); the offscreen passes keep their own sizes.
@@ -770,6 +994,7 @@ int runCapture(const CaptureOptions& options) {
         destroyWindow();
         return 1;
     }
+    if (filesWanted) activeFrames = &files;
     VideoPipe video;
     bool videoStarted = false;
     bool videoFailed = false;
@@ -798,6 +1023,7 @@ int runCapture(const CaptureOptions& options) {
         const bool wanted = writesFrame(n, captureTime, options);
         const bool timed = options.bench && wanted;
         if (timed) timedemo.startFrame();
+        platform::keepFatalSignalsCaught();  // the driver's compiler starts on early frames
         const bool goesOn = frameStep();
         last = n;
         if (timed) timedemo.endFrame();
@@ -813,19 +1039,17 @@ int runCapture(const CaptureOptions& options) {
             }
             if (!options.video.empty()) {
                 if (!videoStarted) {
-                    videoStarted = true;
                     videoPixels.resize(static_cast<std::size_t>(options.width) * options.height * 3);
                     if (!startVideo(options, captureTime, withSound, &video)) {
-                        std::fprintf(stderr, "demo-capture: cannot start ffmpeg for %s (it must be on the PATH)\n",
-                                     options.video.c_str());
-                        videoFailed = true;
                         status = 1;
                         break;
                     }
+                    videoStarted = true;
                 }
                 readFrame(videoPixels.data());
                 if (std::fwrite(videoPixels.data(), 1, videoPixels.size(), video.input) != videoPixels.size()) {
-                    std::fprintf(stderr, "\ndemo-capture: ffmpeg stopped taking frames\n");
+                    endProgressLine();
+                    std::fprintf(stderr, "demo-capture: ffmpeg stopped taking frames\n");
                     videoFailed = true;
                     status = 1;
                     break;
@@ -834,19 +1058,17 @@ int runCapture(const CaptureOptions& options) {
             ++written;
             std::fprintf(stderr, "\rdemo-capture: frame %ld at %.3f s, %ld of %ld written", n, captureTime, written,
                          plan.written);
+            progressOpen = true;
         }
         if (!goesOn) break;
     }
-    if (written > 0) std::fputc('\n', stderr);
+    endProgressLine();
     if (filesWanted && !files.finish()) status = 1;
-    if (videoStarted && !finishVideo(&video) && !videoFailed) {
-        std::fprintf(stderr, "demo-capture: ffmpeg failed to make %s\n", options.video.c_str());
-        videoFailed = true;
-        status = 1;
-    }
-    if (videoFailed) removeUnplayableVideo(options.video, videoBefore);
+    activeFrames = nullptr;
+    if (videoStarted && !finishVideo(options, videoFailed, &video)) status = 1;
     if (options.bench) timedemo.report(options.width, options.height);
     destroyWindow();
+    platform::releaseLock();
     if (stopSignal != 0) {
         std::fprintf(stderr, "demo-capture: stopped (%s) after frame %ld of %ld\n", platform::signalName(stopSignal), last,
                      plan.rendered);

@@ -5,6 +5,7 @@
 
 int main() {
     startProgram("demo");
+    if (!driverFitsMemory(0)) return 1;  // the dialog draws with GL too; the show's own picture is in the measure
     if (!runSetupDialog()) return 1;  // Quit ends the process inside the dialog with 0
     return runShow();
 }

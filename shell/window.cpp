@@ -12,6 +12,7 @@
 #include "shell/window.h"
 
 #include "platform/dialog.h"
+#include "platform/fatal_signal.h"
 #include "platform/gl.h"
 #include "resources/setup_dialog.h"
 #include "shell/frame.h"
@@ -167,6 +168,7 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
         errorBox("Can't Set The PixelFormat.");
         return false;
     }
+    setStage("creating the window's GL context");
     if (!platform::createRenderingContext()) {
         errorBox("Can't Create A GL Rendering Context.", true);
         return false;
@@ -176,6 +178,7 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
         return false;
     }
 
+    setStage("showing the window");
     platform::showWindow();
     resizeViewport(width, height);
     if (!initGraphics()) {
@@ -282,6 +285,7 @@ int runShow() {
     const int width = highResolution ? 800 : 640;
     const int height = highResolution ? 600 : 480;
     afterSceneLoaded = pollWhileLoading;
+    if (!driverFitsMemory(0)) return 1;
     setStage("creating the window");
     if (!createWindow("...", width, height, 32, fullscreen)) return 1;
     setStage("playing the show");
@@ -300,6 +304,7 @@ int runShow() {
         }
         // The Escape test comes after the frame step, so a pending Escape still
         // renders one last frame, which is then not presented.
+        platform::keepFatalSignalsCaught();  // the driver's compiler starts on early frames
         if ((active && !frameStep()) || keys[kEscapeKey]) {
             done = true;
         } else {

@@ -34,7 +34,9 @@ void setUpOffscreen(OffscreenTarget* target) {
 
     platform::OffscreenSurface surface;
     if (!platform::createOffscreenSurface(kOffscreenSize, kOffscreenSize, &surface)) {
-        noOffscreen("the GL driver cannot share a second context with a 512x512 framebuffer object");
+        noOffscreen(platform::framebufferOutOfMemory()
+                        ? "out of memory for its 512x512 framebuffer object"
+                        : "the GL driver cannot share a second context with a 512x512 framebuffer object");
     }
     // The window has one offscreen surface, kept for the whole run.
     static OffscreenTarget::Surface windowSurface;

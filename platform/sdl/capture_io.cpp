@@ -2,19 +2,24 @@
 
 #include "platform/capture_io.h"
 
+#include "platform/capture_shared.h"
+
 #include <png.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +41,7 @@ void onSignal(int signal) { stopHandler(signal); }
 void catchStopSignals(void (*onStop)(int signal)) {
     std::signal(SIGPIPE, SIG_IGN);
     stopHandler = onStop;
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction action = {};
         sigaction(signal, nullptr, &action);
         if (action.sa_handler == SIG_IGN) continue;
@@ -49,7 +54,7 @@ void catchStopSignals(void (*onStop)(int signal)) {
 
 const char* signalName(int signal) { return strsignal(signal); }
 
-// ---- folders and PNG files ---------------------------------------------------------
+// ---- folders -----------------------------------------------------------------------
 
 bool makeFolder(const char* path) { return mkdir(path, 0777) == 0 || errno == EEXIST; }
 
@@ -77,28 +82,75 @@ bool listFolder(const char* path, std::vector<std::string>* names) {
     return true;
 }
 
-bool canCreateFileIn(const char* folder) {
-    std::string probe = std::string(folder) + "/.demo-capture-XXXXXX";
-    const int fd = mkstemp(&probe[0]);
-    if (fd < 0) return false;
-    const bool closed = close(fd) == 0;
-    unlink(probe.c_str());
-    return closed;
+// ---- files written whole -----------------------------------------------------------
+
+int createFresh(const std::string& finalPath, std::string* freshPath) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long long seed = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^
+                                    static_cast<unsigned long long>(getpid()) ^ static_cast<unsigned long long>(now.tv_sec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *freshPath = freshNameFor(finalPath, seed);
+        const int fd = open(freshPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
-bool canWriteFile(const char* path) {
-    const FileInfo info = fileInfo(path);
-    if (info.exists) {
-        const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        return fd >= 0 && close(fd) == 0;
-    }
-    if (info.link) return true;  // a link to a file still to be made
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(path);
-    return true;
+bool renameOver(const std::string& freshPath, const std::string& finalPath) {
+    return std::rename(freshPath.c_str(), finalPath.c_str()) == 0;
 }
+
+bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+void closeFresh(int fd) { close(fd); }
+
+// ---- the folder's lock -------------------------------------------------------------
+
+namespace {
+int lockFd = -1;
+std::string lockPath;
+}  // namespace
+
+int holdLock(const std::string& path) {
+    // Another process may remove the file between our open and our lock: the lock
+    // then holds a file no longer there, and we try again with the new one.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        struct stat held, named;
+        if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            close(fd);
+            if (reason == EWOULDBLOCK) return 0;
+            errno = reason;
+            return -1;
+        }
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            lockFd = fd;
+            lockPath = path;
+            return 1;
+        }
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+void releaseLock() {
+    if (lockFd < 0) return;
+    unlink(lockPath.c_str());
+    close(lockFd);
+    lockFd = -1;
+}
+
+// ---- PNG files ---------------------------------------------------------------------
 
 namespace {
 
@@ -114,9 +166,14 @@ void pngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-bool writePng(const char* path, int width, int height, const unsigned char* bottomUp) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return false;
+bool writePng(int fd, int width, int height, const unsigned char* bottomUp) {
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        const int reason = errno;
+        close(fd);
+        errno = reason;
+        return false;
+    }
     PngFailure failure;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -125,7 +182,6 @@ bool writePng(const char* path, int width, int height, const unsigned char* bott
         reason = errno;
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
-        std::remove(path);
         errno = reason;
         return false;
     }
@@ -147,7 +203,6 @@ bool writePng(const char* path, int width, int height, const unsigned char* bott
     const bool closed = std::fclose(file) == 0;
     if (flushed && closed) return true;
     if (flushed) reason = errno;
-    std::remove(path);
     errno = reason;
     return false;
 }
@@ -157,10 +212,14 @@ bool writePng(const char* path, int width, int height, const unsigned char* bott
 bool startPiped(const char* const* args, PipedProcess* process) {
     int fds[2];
     if (pipe(fds) != 0) return false;
+    // Its messages go to a file of their own, read back when it has finished: a pipe
+    // could fill while we are busy feeding it frames.
+    process->errors = std::tmpfile();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    if (process->errors) posix_spawn_file_actions_adddup2(&actions, fileno(process->errors), 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
@@ -173,6 +232,8 @@ bool startPiped(const char* const* args, PipedProcess* process) {
     close(fds[0]);
     if (spawned != 0) {
         close(fds[1]);
+        if (process->errors) std::fclose(process->errors);
+        process->errors = nullptr;
         return false;
     }
     process->id = pid;
@@ -180,12 +241,17 @@ bool startPiped(const char* const* args, PipedProcess* process) {
     return process->input != nullptr;
 }
 
-bool finishPiped(PipedProcess* process) {
+bool finishPiped(PipedProcess* process, std::vector<std::string>* errorLines) {
     const bool closed = !process->input || std::fclose(process->input) == 0;
     process->input = nullptr;
     int status = 0;
-    if (process->id > 0 && waitpid(static_cast<pid_t>(process->id), &status, 0) < 0) return false;
-    return closed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool waited = process->id <= 0 || waitpid(static_cast<pid_t>(process->id), &status, 0) >= 0;
+    process->id = -1;
+    if (process->errors) {
+        readLinesAndClose(process->errors, errorLines);
+        process->errors = nullptr;
+    }
+    return waited && closed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace platform

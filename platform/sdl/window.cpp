@@ -13,10 +13,14 @@
 #include "platform/answers.h"
 #include "platform/framebuffer.h"
 #include "platform/gl.h"
+#include "platform/process.h"
+#include "platform/program_name.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +48,37 @@ int postedCount = 0;
 }  // namespace
 
 // ---- message boxes ---------------------------------------------------------------
+
+namespace {
+
+// A box waits in a loop of its own, which sees no quit request: while it is up,
+// SIGTERM and Ctrl-C end the program at once, with status 0 as they do in the
+// show. A signal that was ignored (a job in the background) stays ignored.
+char stoppedLine[96];
+std::size_t stoppedLength = 0;
+
+void stopWhileAsking(int) { writeErrorAndExit(stoppedLine, stoppedLength, 0); }
+
+bool showBoxUntilAnswered(const SDL_MessageBoxData& data, int* pressed) {
+    const int length = std::snprintf(stoppedLine, sizeof stoppedLine, "%s: stopped while a question was asked\n",
+                                     programName());
+    stoppedLength = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), sizeof stoppedLine - 1);
+    constexpr int kStops[] = {SIGTERM, SIGINT};
+    struct sigaction before[2];
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kStops[i], nullptr, &before[i]);
+        if (before[i].sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = stopWhileAsking;
+        sigemptyset(&action.sa_mask);
+        sigaction(kStops[i], &action, nullptr);
+    }
+    const bool shown = SDL_ShowMessageBox(&data, pressed) == 0;
+    for (int i = 0; i < 2; ++i) sigaction(kStops[i], &before[i], nullptr);
+    return shown;
+}
+
+}  // namespace
 
 BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons, const char* cause) {
     printBox(text, caption, cause);
@@ -75,7 +110,8 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxBut
         data.buttons = yesNoButtons;
     }
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    const bool shown = showBoxUntilAnswered(data, &pressed);
+    if (!shown) {
         // Nobody can be asked: decline, the cautious answer.
         return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::No;
     }
@@ -200,6 +236,39 @@ bool peekMessage(Message* out) {
     return false;
 }
 
+// ---- the display lost ---------------------------------------------------------------
+
+namespace {
+
+void (*displayLostHook)() = nullptr;
+
+// Xlib's own handler prints two lines after whatever the terminal shows (a progress
+// line) and exits; this one says it on one line of its own, then exits the same way
+// (exit handlers run: capture removes what it had not finished).
+int displayLost(void*) {
+    if (displayLostHook) displayLostHook();
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: the connection to the display %s was lost\n", programName(), display ? display : "");
+    std::exit(1);
+}
+
+// SDL loads the X library itself; its handler is set through the loaded copy, so the
+// program needs no X library of its own to link.
+void catchDisplayLoss() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(displayLost);
+    dlclose(x11);
+}
+
+}  // namespace
+
+void onDisplayLost(void (*beforeLastWords)()) { displayLostHook = beforeLastWords; }
+
 // ---- window, context ----------------------------------------------------------------
 
 bool initVideo(bool hiddenOnly) {
@@ -214,6 +283,7 @@ bool initVideo(bool hiddenOnly) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    catchDisplayLoss();
     // Without a screen SDL falls back to drawing nowhere; a window meant to be seen
     // must not appear to work there.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -2,9 +2,13 @@
 
 #include "platform/capture_io.h"
 
+#include "platform/capture_shared.h"
+
 #include <windows.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <direct.h>
@@ -44,7 +48,7 @@ const char* signalName(int signal) {
     return "a signal";
 }
 
-// ---- folders and PNG files ---------------------------------------------------------
+// ---- folders -----------------------------------------------------------------------
 
 bool makeFolder(const char* path) { return _mkdir(path) == 0 || errno == EEXIST; }
 
@@ -82,55 +86,126 @@ bool listFolder(const char* path, std::vector<std::string>* names) {
     return true;
 }
 
-bool canCreateFileIn(const char* folder) {
-    char probe[MAX_PATH];
-    // Makes a file with a fresh name of its own.
-    if (GetTempFileNameA(folder, "dcp", 0, probe) == 0) return false;
-    DeleteFileA(probe);
-    return true;
-}
+// ---- files written whole -----------------------------------------------------------
 
-bool canWriteFile(const char* path) {
-    const FileInfo info = fileInfo(path);
-    if (info.exists) {
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(file);
-        return true;
+namespace {
+
+int errnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_PATH_NOT_FOUND: case ERROR_FILE_NOT_FOUND: return ENOENT;
+        case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return EBUSY;
+        default: return EIO;
     }
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
-    DeleteFileA(path);
-    return true;
 }
 
-bool writePng(const char* path, int width, int height, const unsigned char* bottomUp) {
+}  // namespace
+
+int createFresh(const std::string& finalPath, std::string* freshPath) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const unsigned long long seed =
+        static_cast<unsigned long long>(now.QuadPart) ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *freshPath = freshNameFor(finalPath, seed);
+        HANDLE file = CreateFileA(freshPath->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            errno = errnoOf(GetLastError());
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(file);
+            DeleteFileA(freshPath->c_str());
+            errno = EMFILE;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool renameOver(const std::string& freshPath, const std::string& finalPath) {
+    if (MoveFileExA(freshPath.c_str(), finalPath.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = errnoOf(GetLastError());
+    return false;
+}
+
+bool removeFile(const std::string& path) {
+    if (DeleteFileA(path.c_str())) return true;
+    errno = errnoOf(GetLastError());
+    return false;
+}
+
+void closeFresh(int fd) { _close(fd); }
+
+// ---- the folder's lock -------------------------------------------------------------
+
+namespace {
+HANDLE lockHandle = INVALID_HANDLE_VALUE;
+}  // namespace
+
+// Opened with no sharing and removed when closed: the system closes it when the
+// process ends, however it ends.
+int holdLock(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) return 0;
+        errno = errnoOf(error);
+        return -1;
+    }
+    BY_HANDLE_FILE_INFORMATION status;
+    if (!GetFileInformationByHandle(file, &status) ||
+        (status.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        CloseHandle(file);
+        errno = EINVAL;
+        return -1;
+    }
+    lockHandle = file;
+    return 1;
+}
+
+void releaseLock() {
+    if (lockHandle == INVALID_HANDLE_VALUE) return;
+    CloseHandle(lockHandle);
+    lockHandle = INVALID_HANDLE_VALUE;
+}
+
+// ---- PNG files ---------------------------------------------------------------------
+
+bool writePng(int fd, int width, int height, const unsigned char* bottomUp) {
     // The frame comes bottom row first; the file starts at the top.
     stbi_flip_vertically_on_write(1);
     stbi_write_png_compression_level = 5;  // the fastest the encoder offers
     int bytes = 0;
     unsigned char* encoded = stbi_write_png_to_mem(bottomUp, width * 3, width, height, 3, &bytes);
     if (!encoded) {
+        _close(fd);
         errno = ENOMEM;
         return false;
     }
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        STBIW_FREE(encoded);
-        return false;
+    const unsigned char* at = encoded;
+    int left = bytes;
+    int reason = 0;
+    while (left > 0) {
+        const int written = _write(fd, at, static_cast<unsigned>(left));
+        if (written <= 0) {
+            reason = written < 0 ? errno : ENOSPC;
+            break;
+        }
+        at += written;
+        left -= written;
     }
-    const bool written = std::fwrite(encoded, 1, static_cast<std::size_t>(bytes), file) == static_cast<std::size_t>(bytes);
     STBIW_FREE(encoded);
-    int reason = errno;
-    const bool flushed = written && std::fflush(file) == 0;
-    if (written && !flushed) reason = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (flushed && closed) return true;
-    if (flushed) reason = errno;
-    std::remove(path);
-    errno = reason;
+    const bool closed = _close(fd) == 0;
+    if (left == 0 && closed) return true;
+    errno = left != 0 ? reason : errno;
     return false;
 }
 
@@ -180,14 +255,27 @@ bool startPiped(const char* const* args, PipedProcess* process) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = readEnd;
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    // Its messages go to a file of their own, read back when it has finished: a pipe
+    // could fill while we are busy feeding it frames.
+    char folder[MAX_PATH], errorsPath[MAX_PATH];
+    HANDLE errors = INVALID_HANDLE_VALUE;
+    if (GetTempPathA(MAX_PATH, folder) && GetTempFileNameA(folder, "dce", 0, errorsPath))
+        errors = CreateFileA(errorsPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    startup.hStdError = errors != INVALID_HANDLE_VALUE ? errors : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
     const BOOL created = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
                                         nullptr, &startup, &started);
     CloseHandle(readEnd);
     if (!created) {
         CloseHandle(writeEnd);
+        if (errors != INVALID_HANDLE_VALUE) CloseHandle(errors);
         return false;
+    }
+    if (errors != INVALID_HANDLE_VALUE) {
+        const int errorsFd = _open_osfhandle(reinterpret_cast<intptr_t>(errors), _O_RDONLY | _O_BINARY);
+        process->errors = errorsFd >= 0 ? _fdopen(errorsFd, "rb") : nullptr;
+        if (!process->errors && errorsFd < 0) CloseHandle(errors);
     }
     CloseHandle(started.hThread);
     process->id = reinterpret_cast<std::intptr_t>(started.hProcess);
@@ -196,15 +284,23 @@ bool startPiped(const char* const* args, PipedProcess* process) {
     return process->input != nullptr;
 }
 
-bool finishPiped(PipedProcess* process) {
+bool finishPiped(PipedProcess* process, std::vector<std::string>* errorLines) {
     const bool closed = !process->input || std::fclose(process->input) == 0;
     process->input = nullptr;
-    if (process->id == -1) return closed;
-    HANDLE handle = reinterpret_cast<HANDLE>(process->id);
     DWORD status = 1;
-    const bool waited = WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &status);
-    CloseHandle(handle);
-    process->id = -1;
+    bool waited = true;
+    if (process->id != -1) {
+        HANDLE handle = reinterpret_cast<HANDLE>(process->id);
+        waited = WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &status);
+        CloseHandle(handle);
+        process->id = -1;
+    } else {
+        status = 0;
+    }
+    if (process->errors) {
+        readLinesAndClose(process->errors, errorLines);
+        process->errors = nullptr;
+    }
     return closed && waited && status == 0;
 }
 

@@ -346,6 +346,9 @@ void readShowFramebuffer(unsigned char* rgb) {
     framebuffer::readShow(rgb);
 }
 
+// A Windows display does not go away under a running program.
+void onDisplayLost(void (*)()) {}
+
 // ---- contexts -----------------------------------------------------------------------
 
 DeviceHandle currentDevice() { return wglGetCurrentDC(); }

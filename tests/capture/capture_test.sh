@@ -177,6 +177,24 @@ fi
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$work/show.mp4")
 [ "$frames" = 10 ] || fail "--video: $frames frames, not 10"
 
+# ---- --video names ffmpeg cannot make, or that are not a plain file of their own,
+# are refused before anything renders, and nothing is left behind
+ln -s "$work/outside.mp4" "$work/linked.mp4"
+mkdir -p "$work/videos"
+while IFS='|' read -r name says; do
+  out=$(run --to 1 --fps 10 --video "$name" 2>&1); code=$?
+  [ "$code" = 2 ] || fail "--video $name: exit status $code, not 2"
+  grep -q -- "$says" <<<"$out" || fail "--video $name: said '$out', not /$says/"
+  grep -q "frames to render" <<<"$out" && fail "--video $name: rendering started"
+  [ -z "$(ls -A "$work/videos")" ] || fail "--video $name: left $(ls -A "$work/videos")"
+done <<CASES
+$work/videos/x.xyz|^demo-capture: ffmpeg cannot make the video '$work/videos/x.xyz':$
+$work/videos/noextension|^demo-capture: ffmpeg: .*$work/videos/noextension
+/dev/full|^demo-capture: --video /dev/full is not a plain file$
+$work/linked.mp4|^demo-capture: --video $work/linked.mp4 is a symbolic link; name the file itself$
+CASES
+[ -c /dev/full ] && [ ! -e "$work/outside.mp4" ] || fail "--video: /dev/full or the link's target was touched"
+
 # ---- Ctrl-C and SIGTERM: stop after the frame, files complete, status 128 + signal
 # Waits until the run has written $2 frames (its progress line says so).
 wait_written() {
@@ -186,10 +204,24 @@ wait_written() {
   done
   return 1
 }
+# Whether a folder holds only whole frames, each listed in frames.txt and each line
+# naming one there, and nothing half-made (no fresh file of an unfinished frame);
+# says what is wrong otherwise. A whole PNG ends with its IEND chunk.
+whole_and_listed() {
+  local dir=$1 f listed
+  [ -f "$dir/frames.txt" ] || { echo "no frames.txt"; return 1; }
+  listed=$(cut -d' ' -f1 "$dir/frames.txt" | sort)
+  [ "$listed" = "$(ls "$dir" | grep '^frame-.*\.png$' | sort)" ] || { echo "frames.txt and the frames differ"; return 1; }
+  for f in "$dir"/frame-*.png; do
+    [ -e "$f" ] || continue
+    [ "$(tail -c 8 "$f" | head -c 4)" = IEND ] || { echo "${f##*/} is not whole"; return 1; }
+  done
+  ! ls -A "$dir" | grep -q '^\.frame' || { echo "an unfinished frame is left: $(ls -A "$dir" | grep '^\.frame')"; return 1; }
+}
 # A job in the background of a script starts with Ctrl-C ignored; these are given
-# the default, as at a terminal.
-for signal in INT TERM; do
-  status=$([ $signal = INT ] && echo 130 || echo 143)
+# the default, as at a terminal. SIGHUP is the terminal closing.
+for signal in INT TERM HUP; do
+  status=$(case $signal in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; esac)
   (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
   pid=$!
   wait_written "$work/stop.err" 3 || fail "SIG$signal: no frames written"
@@ -199,8 +231,30 @@ for signal in INT TERM; do
   grep -q "stopped" "$work/stop.err" || fail "SIG$signal: not said"
   pngs=$(ls "$work/stop-$signal" | grep -c '^frame-.*\.png$')
   [ "$pngs" -ge 3 ] && [ "$pngs" -lt 1000 ] || fail "SIG$signal: $pngs frames"
-  [ "$(wc -l <"$work/stop-$signal/frames.txt")" = "$pngs" ] || fail "SIG$signal: frames.txt does not list the $pngs frames"
+  why=$(whole_and_listed "$work/stop-$signal") || fail "SIG$signal: $why"
+  [ ! -e "$work/stop-$signal/.demo-capture.lock" ] || fail "SIG$signal: the folder's lock is left"
 done
+
+# ---- the display lost in the middle of a run: status 1, one line, and only whole,
+# listed frames left (an X server of its own, killed after a few frames)
+if command -v Xvfb >/dev/null; then
+  mkfifo "$work/xdisplay"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/xdisplay" >/dev/null 2>&1 &
+  xserver=$!
+  read -r -t 30 number <"$work/xdisplay"
+  (cd "$data" && DISPLAY=":$number" exec "$capture" --to 100 --fps 10 --out "$work/xkilled") 2>"$work/xkilled.err" &
+  pid=$!
+  wait_written "$work/xkilled.err" 5 || fail "display lost: no frames written"
+  kill $xserver
+  wait $pid; code=$?
+  [ "$code" = 1 ] || fail "display lost: exit status $code, not 1"
+  grep -q "^demo-capture: the connection to the display :$number was lost$" "$work/xkilled.err" ||
+    fail "display lost: not said on a line of its own: $(tail -c 300 "$work/xkilled.err")"
+  why=$(whole_and_listed "$work/xkilled") || fail "display lost: $why"
+  [ "$(ls "$work/xkilled" | grep -c '^frame-')" -ge 5 ] || fail "display lost: the frames written before are gone"
+else
+  fail "Xvfb is missing (./test.sh installs it)"
+fi
 (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
 pid=$!
 wait_written "$work/stop.err" 3 || fail "video: no frames written"
@@ -211,19 +265,72 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 [ "${frames:-0}" -ge 3 ] || fail "video, SIGINT: the video was not finished ($frames frames)"
 
 # ---- writes that fail: status 1, the file named, no partial frame left, frames.txt
-# listing only what is on disk. A file-size limit makes every frame too large; a
-# frames.txt that is /dev/full stands for a full disk.
+# listing only what is on disk. A file-size limit makes every frame too large.
 mkdir -p "$work/toolarge"
 out=$( (ulimit -f 64; trap '' XFSZ; cd "$data" && exec "$capture" --to 0.5 --fps 4 --out "$work/toolarge") 2>&1); code=$?
 [ "$code" = 1 ] || fail "frame too large: exit status $code, not 1"
 grep -q "cannot write $work/toolarge/frame-000001.png: File too large" <<<"$out" || fail "frame too large: $out"
 [ "$(ls "$work/toolarge" | grep -c '^frame-')" = 0 ] || fail "frame too large: a partial frame was left"
 [ -s "$work/toolarge/frames.txt" ] && fail "frame too large: frames.txt lists a frame"
-mkdir -p "$work/full" && ln -s /dev/full "$work/full/frames.txt"
-out=$(run --to 0.5 --fps 4 --out "$work/full" 2>&1); code=$?
-[ "$code" = 1 ] || fail "full disk: exit status $code, not 1"
-grep -q "cannot write $work/full/frames.txt: No space left on device" <<<"$out" || fail "full disk: $out"
-[ "$(ls "$work/full" | grep -c '^frame-')" = 0 ] || fail "full disk: a frame without its line was left"
+
+# ---- planted outputs: whatever stands at a name the run writes (a link to a file
+# outside the folder, a dangling link, a hard link, a FIFO, a device) is replaced by
+# the run's own file, never written through, and nothing outside is made
+plant_link() { ln -s "$work/outside" "$1"; }
+plant_dangling() { ln -s "$work/outside-new" "$1"; }
+plant_hardlink() { ln "$work/outside" "$1"; }
+plant_fifo() { mkfifo "$1"; }
+plant_device() { ln -s /dev/full "$1"; }
+while read -r name plant; do
+  rm -rf "$work/planted" "$work/outside-new" && mkdir "$work/planted" && printf precious >"$work/outside"
+  "$plant" "$work/planted/$name"
+  out=$(cd "$data" && timeout 60 "$capture" --to 0.5 --fps 4 --out "$work/planted" 2>&1); code=$?
+  [ "$code" = 0 ] || fail "$name as $plant: exit status $code: $out"
+  [ "$(cat "$work/outside")" = precious ] || fail "$name as $plant: the file outside the folder was written"
+  [ ! -e "$work/outside-new" ] || fail "$name as $plant: a file outside the folder was made"
+  [ -c /dev/full ] || fail "$name as $plant: /dev/full is no longer the device"
+  [ -f "$work/planted/$name" ] && [ ! -L "$work/planted/$name" ] && [ "$(stat -c %h "$work/planted/$name")" = 1 ] ||
+    fail "$name as $plant: not replaced by a file of the run's own"
+  why=$(whole_and_listed "$work/planted") || fail "$name as $plant: $why"
+  [ "$(wc -l <"$work/planted/frames.txt")" = 2 ] || fail "$name as $plant: frames.txt does not list 2 frames"
+done <<'CASES'
+frames.txt plant_link
+frame-000001.png plant_link
+frames.txt plant_dangling
+frame-000002.png plant_dangling
+frames.txt plant_hardlink
+frame-000001.png plant_hardlink
+frames.txt plant_fifo
+frame-000002.png plant_fifo
+frames.txt plant_device
+CASES
+
+# ---- an earlier run's frames in the folder are cleared, saying so; other files stay
+run --to 1 --fps 4 --out "$work/again" 2>/dev/null || fail "the earlier run failed"
+printf 'mine' >"$work/again/notes.txt"
+out=$(run --to 0.5 --fps 4 --out "$work/again" 2>&1) || fail "the later run failed: $out"
+grep -q "^demo-capture: --out $work/again: removed 4 frames of an earlier run and its frames.txt$" <<<"$out" ||
+  fail "clearing the earlier run not said: $out"
+[ "$(ls "$work/again" | grep -c '^frame-')" = 2 ] || fail "the earlier run's frames stand beside the later run's"
+[ "$(cat "$work/again/notes.txt" 2>/dev/null)" = mine ] || fail "a file that is not a frame was removed"
+why=$(whole_and_listed "$work/again") || fail "after clearing: $why"
+mkdir -p "$work/again/frame-000009.png"
+out=$(run --to 0.5 --fps 4 --out "$work/again" 2>&1); code=$?
+[ "$code" = 2 ] && grep -q "cannot remove frame-000009.png of an earlier run" <<<"$out" ||
+  fail "a folder named as a frame: exit status $code: $out"
+rmdir "$work/again/frame-000009.png"
+
+# ---- a folder another capture is writing into is refused before anything renders
+mkdir -p "$work/busy"
+flock -o "$work/busy/.demo-capture.lock" sleep 30 &
+holder=$!
+for _ in $(seq 1 50); do [ -e "$work/busy/.demo-capture.lock" ] && break; sleep 0.1; done
+out=$(run --to 0.5 --fps 4 --out "$work/busy" 2>&1); code=$?
+[ "$code" = 2 ] || fail "busy folder: exit status $code, not 2"
+grep -q "^demo-capture: --out $work/busy: another demo-capture is writing there" <<<"$out" || fail "busy folder: $out"
+grep -q "frames to render" <<<"$out" && fail "busy folder: rendering started"
+kill $holder 2>/dev/null; wait $holder 2>/dev/null
+out=$(run --to 0.5 --fps 4 --out "$work/busy" 2>&1) || fail "the folder once free: $out"
 
 # ---- --video with a soundtrack that cannot be read: said, and a video without sound
 # A copy of the data pack whose soundtrack is a FIFO (ffmpeg would wait on it for ever).

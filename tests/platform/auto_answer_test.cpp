@@ -1,5 +1,6 @@
 // DEMO_AUTO_ANSWER: the usual spellings of yes and no in any case, blanks ignored;
-// anything else is not taken for either (a real box is shown, after a warning).
+// anything else, an empty value too, is not taken for either (a real box is shown,
+// after a warning).
 
 #include "platform/answers.h"
 
@@ -22,7 +23,7 @@ TEST(AutoAnswer, UsualSpellingsOfYesAndNoCountAndNothingElse) {
         {"true", AutoAnswer::Yes, true}, {"ON", AutoAnswer::Yes, true},    {"no", AutoAnswer::No, true},
         {"NO", AutoAnswer::No, true},    {"n", AutoAnswer::No, true},      {"0", AutoAnswer::No, true},
         {"False", AutoAnswer::No, true}, {"off\n", AutoAnswer::No, true},  {nullptr, AutoAnswer::None, true},
-        {"", AutoAnswer::None, true},    {"  ", AutoAnswer::None, true},   {"maybe", AutoAnswer::None, false},
+        {"", AutoAnswer::None, false},   {"  ", AutoAnswer::None, false},  {"maybe", AutoAnswer::None, false},
         {"yess", AutoAnswer::None, false}, {"ye", AutoAnswer::None, false}, {"y e s", AutoAnswer::None, false},
         {"2", AutoAnswer::None, false},
     };

@@ -44,10 +44,9 @@ ln "$pack/meshes/geo5.3dc" "$work/geo5-hardlink.mp4"
 
 # Helpers the rows call.
 export DEMO_AUTO_ANSWER=yes SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-# The low-memory rows pin the software renderer to two rasteriser threads: it starts
-# one per core, each with its own address space reserve, and on a machine with many
-# cores 500 MB then runs out inside the driver's context creation, which does not
-# survive it, before the show's own allocations are reached.
+# The low-memory rows run twice: with the software renderer pinned to two rasteriser
+# threads, so the figures they name are known, and with its own count, one per core,
+# whatever this machine has (the limits are chosen to hold from 1 to 64 cores).
 export lowmem="env LP_NUM_THREADS=2"
 # Starts demo-fixed, stops it with $1 (TERM, Escape or close) once it is loading,
 # and ends with its status; its stderr goes to ours.
@@ -103,9 +102,25 @@ decline_boxes() {
   cat "$work/boxes.err" >&2
   return $status
 }
+# Runs demo-fixed until its fullscreen question is shown (the display has the fonts
+# SDL's box needs), then sends SIGTERM; ends with its status.
+term_at_question() {
+  "$fixed" 2>"$work/question.err" &
+  local pid=$!
+  if ! "$xdriver" find "Kestro GL" 60 >/dev/null; then
+    kill -KILL $pid
+    echo "the question box never showed" >&2
+    return 99
+  fi
+  kill -TERM $pid
+  wait $pid
+  local status=$?
+  cat "$work/question.err" >&2
+  return $status
+}
 streams_of() { ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$1" | tr '\n' ' '; }
 frames_of() { ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
-export -f stop_while_loading run_and_term decline_boxes streams_of frames_of
+export -f stop_while_loading run_and_term decline_boxes term_at_question streams_of frames_of
 
 # status | a line of stderr (ERE) | command | what must hold afterwards
 while IFS='|' read -r status pattern command after; do
@@ -132,12 +147,18 @@ done <<'CASES'
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg: not an Ogg Vorbis file, the video has no sound$|cd $textpack && $capture --to 1 --fps 10 --video $work/textsound.mp4|[ "$(streams_of $work/textsound.mp4)" = "video " ]
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg ends at [0-9.]+ s, before the range starts; the video has no sound$|cd $cutpack && $capture --from 4 --to 4.25 --fps 4 --video $work/late.mp4|[ "$(streams_of $work/late.mp4)" = "video " ]
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg: the file ends early, after [0-9.]+ s of sound$|cd $cutpack && $capture --from 1 --to 3.5 --fps 4 --video $work/end.mp4|[ "$(streams_of $work/end.mp4)" = "video audio " ] && [ "$(frames_of $work/end.mp4)" = 11 ]
-1|^demo-capture: out of memory while |ulimit -v 500000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|
-1|^demo: out of memory while |ulimit -v 500000; $lowmem $fixed|
+1|^demo-capture: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads needs about [0-9]+ MB here; raise the limit to [0-9]+ MB$|ulimit -v 300000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|[ ! -e $work/lowmem/frame-000001.png ]
+1|^demo-capture: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its [0-9]+ rasteriser threads? needs about|ulimit -v 300000; $capture --to 0.25 --fps 4 --out $work/lowmem|
+1|^demo: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads needs|ulimit -v 300000; $lowmem $fixed|
+1|^demo: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its [0-9]+ rasteriser threads? needs|ulimit -v 300000; $fixed|
+1|^demo-capture: an address-space limit of 1000 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads and [0-9]+ MB for the picture needs about|ulimit -v 1024000; $lowmem $capture --size 8000x6000 --at 0.5 --out $work/lowmem|
+0||ulimit -v 600000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|[ -s $work/lowmem/frame-000001.png ]
+0||ulimit -v 1200000; $capture --to 0.25 --fps 4 --out $work/lowmem|[ -s $work/lowmem/frame-000001.png ]
 0||xvfb-run -a -s "-extension GLX -screen 0 640x480x24" $capture --scene 10 --to 0.25 --fps 4 --out $work/noglx|[ -s $work/noglx/frame-000001.png ]
 1|^ERROR: Window Creation Error. \(GLX is not supported\)$|xvfb-run -a -s "-extension GLX -screen 0 640x480x24" $fixed|
 1|^ERROR: Failed To Register The Window Class. \(the display ':7777' cannot be opened\)$|DISPLAY=:7777 $fixed|
 0||run_and_term 2>&-|
+0|^demo: stopped while a question was asked$|cd $work && DEMO_AUTO_ANSWER=maybe term_at_question|
 0|^demo: stopped while loading$|stop_while_loading TERM|
 0|^demo: stopped while loading$|stop_while_loading Escape|
 0|^demo: stopped while loading$|stop_while_loading close|
