@@ -244,14 +244,19 @@ if command -v Xvfb >/dev/null; then
   read -r -t 30 number <"$work/xdisplay"
   (cd "$data" && DISPLAY=":$number" exec "$capture" --to 100 --fps 10 --out "$work/xkilled") 2>"$work/xkilled.err" &
   pid=$!
-  wait_written "$work/xkilled.err" 5 || fail "display lost: no frames written"
+  # Three frames on disk and listed first (the progress line counts frames handed to
+  # the writer, which may still be compressing them).
+  for _ in $(seq 1 600); do
+    [ "$(cat "$work/xkilled/frames.txt" 2>/dev/null | wc -l)" -ge 3 ] && break
+    sleep 0.1
+  done
   kill $xserver
   wait $pid; code=$?
   [ "$code" = 1 ] || fail "display lost: exit status $code, not 1"
   grep -q "^demo-capture: the connection to the display :$number was lost$" "$work/xkilled.err" ||
     fail "display lost: not said on a line of its own: $(tail -c 300 "$work/xkilled.err")"
   why=$(whole_and_listed "$work/xkilled") || fail "display lost: $why"
-  [ "$(ls "$work/xkilled" | grep -c '^frame-')" -ge 5 ] || fail "display lost: the frames written before are gone"
+  [ "$(ls "$work/xkilled" | grep -c '^frame-')" -ge 3 ] || fail "display lost: the frames written before are gone"
 else
   fail "Xvfb is missing (./test.sh installs it)"
 fi
