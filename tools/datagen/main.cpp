@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "composition.h"
 #include "inventory.h"
 #include "pack.h"
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
                         kMeshes[i].look);
         std::printf("meshes/%-22s %-25s %s | look: %s\n", kSoundtrackName, "soundtrack", kSoundtrackUses,
                     kSoundtrackLook);
+        for (const music::SectionInfo& s : music::sections())
+            std::printf("  %6.2f-%6.2f s  %-10s %2d bars %5.1f bpm  %-17s %s\n", s.start, s.end, s.name, s.bars, s.bpm,
+                        s.key, s.plays);
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {

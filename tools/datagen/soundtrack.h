@@ -1,31 +1,30 @@
-// The soundtrack, synthesised: stereo 44.1 kHz, a little longer than the show,
-// encoded as Ogg Vorbis with libvorbisenc.
+// The soundtrack: the score of composition.h played on the synthesiser of
+// synth.h, mixed, mastered and encoded as Ogg Vorbis (stereo 44.1 kHz), a little
+// longer than the show.
 //
-// Form follows the timeline: a quiet opening pad, sections that build with the
-// scene windows, a gentle fade at the end. Every sync event's start time gets an
-// accent (a kick, a noise hit and a chord change), so the show's sync pulses land
-// on what one hears; the steady beat between them is kept soft and is left out
-// near accents so that the accents stand clear.
+// The mix: each instrument has a patch and a place (level, pan, delay and reverb
+// sends); bass, pads and chords dip under every kick (the pump of the groove).
+// The master: a bus compressor, a gain that brings the track to -14 LUFS
+// integrated (measured, then set again after the limiter), a true-peak limiter
+// with its ceiling under -1 dBTP with room for the encoder's error, and a fade
+// after the last chord so that the track is silent well before the show ends.
 //
-// Determinism: fixed seeds, no clock, one thread; the Ogg stream has a fixed
+// Determinism: one thread, fixed seeds, no clock; the Ogg stream has a fixed
 // serial number, so the file is the same bytes on every run.
 #pragma once
-
-#include "shell/score.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "synth.h"
+
 namespace datagen {
 
-constexpr int kSampleRate = 44100;
+constexpr int kSampleRate = synth::kSampleRate;
 constexpr double kSoundtrackSeconds = 318.0;
-
-// One accent on the start of each of the show's sync events, in the score's order
-// (the order also seeds each accent's noise).
-constexpr size_t kAccentCount = kEventCount;
-double accentTime(size_t a);
+constexpr double kLoudnessTarget = -14.0;  // LUFS, integrated
+constexpr double kPeakCeilingDb = -2.3;    // dBTP before encoding
 
 // Interleaved stereo floats in -1..1.
 std::vector<float> synthesiseSoundtrack();
