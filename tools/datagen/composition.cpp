@@ -729,7 +729,7 @@ constexpr AccentKind kAccentKinds[] = {
     {Accent::Drop, {{Part::Kick, 1.0}, {Part::Crash, 1.0}, {Part::Impact, 0.9}}, 3},
     {Accent::Crash, {{Part::Kick, 1.0}, {Part::Crash, 0.85}}, 2},
     {Accent::Cut, {{Part::Kick, 1.0}, {Part::Crash, 0.8}, {Part::Tom, 0.9}}, 3},
-    {Accent::Pulse, {{Part::Kick, 1.0}, {Part::Clap, 0.9}, {Part::Stab, 0.9}, {Part::OpenHat, 0.8}}, 4},
+    {Accent::Pulse, {{Part::Kick, 1.0}, {Part::Clap, 0.9}, {Part::Stab, 0.9}, {Part::Crash, 0.55}}, 4},
     {Accent::Stop, {{Part::Kick, 1.0}, {Part::Crash, 1.0}, {Part::Impact, 0.8}, {Part::Stab, 1.0}}, 4},
     {Accent::Caption, {{Part::Pluck, 0.9}, {Part::Rim, 0.5}}, 2},
     {Accent::Hit, {{Part::Kick, 1.0}, {Part::Stab, 1.0}, {Part::Crash, 0.7}, {Part::Clap, 0.7}}, 4},

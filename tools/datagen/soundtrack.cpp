@@ -217,16 +217,15 @@ void master(std::vector<float>& left, std::vector<float>& right) {
     const double toStart = synth::dbToGain(-20.0 - loudness(left, right));
     scale(left, toStart);
     scale(right, toStart);
-    synth::compress({-16.0, 2.5, 6.0, 0.008, 0.15, 0.0}, left.data(), right.data(), left.size());
-    const double ceiling = synth::dbToGain(kPeakCeilingDb);
+    synth::compress({-14.0, 2.0, 6.0, 0.03, 0.2, 0.0}, left.data(), right.data(), left.size());
+    const synth::LimiterSettings limiter{synth::dbToGain(kPeakCeilingDb), 0.002, 0.06};
+    const std::vector<float> peaks = synth::truePeaks(left.data(), right.data(), left.size());
     double gainDb = kLoudnessTarget - loudness(left, right);
     std::vector<float> l, r;
     for (int round = 0; round < 3; ++round) {
         l = left;
         r = right;
-        scale(l, synth::dbToGain(gainDb));
-        scale(r, synth::dbToGain(gainDb));
-        synth::limit(ceiling, 0.002, 0.06, l.data(), r.data(), l.size());
+        synth::limit(limiter, synth::dbToGain(gainDb), peaks, l.data(), r.data(), l.size());
         gainDb += kLoudnessTarget - loudness(l, r);
     }
     left.swap(l);

@@ -525,14 +525,17 @@ double compressorGainDb(const CompressorSettings& s, double levelDb) {
 
 }  // namespace
 
+// The detector holds each peak and lets it fall with the release, so a steady
+// tone reads as its peak, not as the ripple of its cycles; the gain then moves
+// toward the curve's value with the attack and release times.
 void compress(const CompressorSettings& s, float* left, float* right, size_t frames) {
     const double attack = std::exp(-1.0 / (s.attack * kSampleRate));
     const double release = std::exp(-1.0 / (s.release * kSampleRate));
     const double makeup = dbToGain(s.makeupDb);
-    double gainDb = 0.0;
+    double gainDb = 0.0, level = 0.0;
     for (size_t i = 0; i < frames; ++i) {
-        const double peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
-        const double target = compressorGainDb(s, gainToDb(peak));
+        level = std::max(static_cast<double>(std::max(std::fabs(left[i]), std::fabs(right[i]))), level * release);
+        const double target = compressorGainDb(s, gainToDb(level));
         const double coefficient = target < gainDb ? attack : release;
         gainDb = target + (gainDb - target) * coefficient;
         const float g = static_cast<float>(dbToGain(gainDb) * makeup);
@@ -545,52 +548,56 @@ void compress(const CompressorSettings& s, float* left, float* right, size_t fra
 
 namespace {
 
-constexpr int kTaps = 16;  // per phase of the 4x interpolator, samples -7..8
+constexpr int kHalf = 16;  // the 4x interpolator reads samples -15..16 around a point
+constexpr int kTaps = 2 * kHalf;
+constexpr size_t kReach = kHalf;
 
-// Windowed-sinc taps for the values at 1/4, 2/4 and 3/4 between samples.
+double besselI0(double x) {
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 30; ++k) {
+        term *= (x / (2.0 * k)) * (x / (2.0 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+// Kaiser-windowed sinc taps for the values at 1/4, 2/4 and 3/4 between samples.
 struct Interpolator {
     std::array<std::array<float, kTaps>, 3> taps;
     Interpolator() {
-        for (int phase = 0; phase < 3; ++phase) {
-            const double f = (phase + 1) / 4.0;
+        constexpr double kBeta = 8.0;
+        for (size_t phase = 0; phase < 3; ++phase) {
+            const double f = (static_cast<double>(phase) + 1.0) / 4.0;
             double sum = 0.0;
             for (int k = 0; k < kTaps; ++k) {
-                const double x = f - (k - 7);
-                const double sinc = std::sin(kPi * x) / (kPi * x);
-                const double window = 0.42 + 0.5 * std::cos(kPi * x / 8.5) + 0.08 * std::cos(2.0 * kPi * x / 8.5);
-                taps[static_cast<size_t>(phase)][static_cast<size_t>(k)] = static_cast<float>(sinc * window);
-                sum += sinc * window;
+                const double x = f - (k - (kHalf - 1));
+                const double r = x / (kHalf + 0.5);
+                const double window = besselI0(kBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(kBeta);
+                const double tap = std::sin(kPi * x) / (kPi * x) * window;
+                taps[phase][static_cast<size_t>(k)] = static_cast<float>(tap);
+                sum += tap;
             }
-            for (float& t : taps[static_cast<size_t>(phase)]) t = static_cast<float>(t / sum);
+            for (float& t : taps[phase]) t = static_cast<float>(t / sum);
         }
     }
-    // The largest magnitude at and after sample i, up to the next sample.
+    // The largest magnitude at sample i and between it and the next.
     float peakAfter(const float* x, size_t frames, size_t i) const {
-        float peak = std::fabs(x[i]);
-        if (i < 7 || i + 8 >= frames) return peak;
-        for (const auto& phase : taps) {
-            float v = 0.0f;
-            for (int k = 0; k < kTaps; ++k) v += phase[static_cast<size_t>(k)] * x[i + static_cast<size_t>(k) - 7];
-            peak = std::max(peak, std::fabs(v));
+        const float here = std::fabs(x[i]);
+        if (i + 1 < static_cast<size_t>(kHalf) || i + kHalf >= frames) return here;
+        const float* base = x + i + 1 - kHalf;
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        for (size_t k = 0; k < static_cast<size_t>(kTaps); ++k) {
+            a += taps[0][k] * base[k];
+            b += taps[1][k] * base[k];
+            c += taps[2][k] * base[k];
         }
-        return peak;
+        return std::max({here, std::fabs(a), std::fabs(b), std::fabs(c)});
     }
 };
 
 const Interpolator& interpolator() {
     static const Interpolator i;
     return i;
-}
-
-// The gain each sample needs so that neither channel's true peak passes `ceiling`.
-std::vector<float> neededGain(double ceiling, const float* left, const float* right, size_t frames) {
-    std::vector<float> need(frames);
-    const Interpolator& ip = interpolator();
-    for (size_t i = 0; i < frames; ++i) {
-        const float peak = std::max(ip.peakAfter(left, frames, i), ip.peakAfter(right, frames, i));
-        need[i] = peak > ceiling ? static_cast<float>(ceiling / peak) : 1.0f;
-    }
-    return need;
 }
 
 // Each sample's minimum over itself and the next `span - 1` (a monotonic queue).
@@ -614,31 +621,51 @@ double truePeak(const float* x, size_t frames) {
     return peak;
 }
 
+std::vector<float> truePeaks(const float* left, const float* right, size_t frames) {
+    std::vector<float> peaks(frames);
+    const Interpolator& ip = interpolator();
+    for (size_t i = 0; i < frames; ++i) peaks[i] = std::max(ip.peakAfter(left, frames, i), ip.peakAfter(right, frames, i));
+    return peaks;
+}
+
 // The gain is the minimum needed over the look-ahead, released slowly, then
 // averaged over the look-ahead: every sample of that average is a minimum taken
 // over a span that holds the sample it lands on, so it never exceeds that
-// sample's need.
-void limit(double ceiling, double lookahead, double release, float* left, float* right, size_t frames) {
-    const size_t span = std::max<size_t>(1, static_cast<size_t>(lookahead * kSampleRate));
-    const std::vector<float> held = minimumAhead(neededGain(ceiling, left, right, frames), span);
-    const double recover = 1.0 - std::exp(-1.0 / (release * kSampleRate));
+// sample's need. The minimum also reaches the interpolator's half width to
+// either side, so around a peak the gain is flat where the peak between samples
+// is made, and the output's true peak is the gain times the input's.
+void limit(const LimiterSettings& s, double inputGain, const std::vector<float>& peaks, float* left, float* right,
+           size_t frames) {
     if (frames == 0) return;
-    std::vector<float> released(frames);
+    const size_t span = std::max<size_t>(1, static_cast<size_t>(s.lookahead * kSampleRate));
+    std::vector<float> need(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        const double peak = inputGain * peaks[i];
+        need[i] = peak > s.ceiling ? static_cast<float>(s.ceiling / peak) : 1.0f;
+    }
+    std::vector<float> held = minimumAhead(need, span + 2 * kReach);
+    held.insert(held.begin(), kReach, held.front());  // it looks kReach samples back as well
+    held.resize(frames);
+    const double recover = 1.0 - std::exp(-1.0 / (s.release * kSampleRate));
     float r = 1.0f;
     for (size_t i = 0; i < frames; ++i) {
         r = std::min(held[i], static_cast<float>(r + (1.0 - r) * recover));
-        released[i] = r;
+        held[i] = r;
     }
     // Before the start the gain is taken as the first sample's, which is already
     // the minimum over the first look-ahead.
-    double sum = static_cast<double>(span) * released[0];
-    const float top = static_cast<float>(ceiling);
+    double sum = static_cast<double>(span) * held[0];
+    const float top = static_cast<float>(s.ceiling);
     for (size_t i = 0; i < frames; ++i) {
-        sum += released[i] - (i >= span ? released[i - span] : released[0]);
-        const float g = static_cast<float>(sum / static_cast<double>(span));
+        sum += held[i] - (i >= span ? held[i - span] : held[0]);
+        const float g = static_cast<float>(inputGain * sum / static_cast<double>(span));
         left[i] = std::clamp(left[i] * g, -top, top);
         right[i] = std::clamp(right[i] * g, -top, top);
     }
+}
+
+void limit(const LimiterSettings& s, float* left, float* right, size_t frames) {
+    limit(s, 1.0, truePeaks(left, right, frames), left, right, frames);
 }
 
 // ---- loudness ------------------------------------------------------------------

@@ -11,8 +11,8 @@
 // - Oscillators do not alias: saw and square are read from band-limited tables,
 //   one per half octave of fundamental, each holding only the harmonics that stay
 //   under the Nyquist frequency for the highest note of its band. FM voices are
-//   sines. Tables are read with linear interpolation (its images sit more than
-//   80 dB under the fundamental at the table size used).
+//   sines. Tables of 4096 samples are read with linear interpolation, whose
+//   error stays more than 70 dB under the tone.
 // - The filter is a state-variable filter in its trapezoidal (zero-delay) form:
 //   stable when swept fast and at any resonance, with low, band and high outputs
 //   of one state. Its cutoff is set every 16 samples while a voice sweeps it.
@@ -77,7 +77,7 @@ enum class Wave { Sine, Saw, Square, Triangle };
 // Band-limited single cycles, built once on first use and shared read-only.
 // `cycle` gives the table for a note of `hz`: kCycle + 1 samples (the last
 // repeats the first, for interpolation).
-constexpr int kCycle = 2048;
+constexpr int kCycle = 4096;
 const float* cycle(Wave wave, double hz);
 
 // A running oscillator: phase in cycles, `increment` cycles a sample.
@@ -248,13 +248,25 @@ struct CompressorSettings {
 // In place on the stereo bus; the detector follows the louder channel.
 void compress(const CompressorSettings& settings, float* left, float* right, size_t frames);
 
-// Peak limiter: output = input delayed by the look-ahead, times a gain that is
-// never above the ceiling divided by the input's true peak (4x interpolated)
-// over the coming look-ahead. Samples never pass `ceiling` (linear).
-void limit(double ceiling, double lookahead, double release, float* left, float* right, size_t frames);
-
-// The peak between and on samples, 4x interpolated (what a true-peak meter sees).
+// The peak on and between samples, 4x interpolated (what a true-peak meter
+// sees; a 32-tap interpolator, exact at its points for content up to about
+// 19 kHz; between them a peak can stand up to 0.35 dB higher under 16 kHz).
 double truePeak(const float* samples, size_t frames);
+// The same at each sample (the peak at it and up to the next), the louder side.
+std::vector<float> truePeaks(const float* left, const float* right, size_t frames);
+
+// Peak limiter. The gain it applies, looking ahead, is never above the ceiling
+// over the input's true peak at any sample near, so no sample passes `ceiling`
+// (linear) and neither does a peak between samples; it recovers with `release`.
+// Working offline, it has no delay: the look-ahead reads the future.
+struct LimiterSettings {
+    double ceiling, lookahead, release;
+};
+void limit(const LimiterSettings& settings, float* left, float* right, size_t frames);
+// The same on the input scaled by `inputGain`, with the input's truePeaks()
+// known, so that trying several gains on one signal costs one interpolation.
+void limit(const LimiterSettings& settings, double inputGain, const std::vector<float>& peaks, float* left,
+           float* right, size_t frames);
 
 // Integrated loudness (LUFS) of a stereo signal, ITU-R BS.1770 with gating.
 double integratedLoudness(const float* left, const float* right, size_t frames);
