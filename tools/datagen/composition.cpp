@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -366,9 +367,9 @@ constexpr const char* kReefTune =
     "E5 - - - - - - - D5 - - - C5 - - - | A4 - - - - - - - - - - - . . . . | "
     "D5 - - - - - F5 - - - A5 - - - - - | G5 - - - F5 - - - D5 - - - - - - - | "
     "E5 - - - - - - - G5 - - - A5 - - - | G5 - - - - - - - F5 - - - - - - -";
-// The tunnel's riff, two bars over Dm and Eb.
+// The tunnel's riff, two bars in chord tones, so that it follows Dm, Eb and C.
 constexpr const char* kTunnelRiff =
-    "A5 . D6 . A5 . F5 . D6 . A5 . F5 . A5 . | Bb5 . D6 . Bb5 . G5 . D6 . Bb5 . G5 . F5 .";
+    "2! . 3 . 2 . 1 . 3! . 2 . 1 . 2 . | 2! . 4 . 2 . 1 . 4! . 3 . 1 . 0 .";
 // Toms falling into an accent.
 constexpr const char* kTomFill = ". . . . . . . . C5 . A4 . F4 . D4 .";
 
@@ -397,6 +398,26 @@ void build(Writer& w, int first, int bars, const char* lead) {
     w.line(Part::Arp, first, last, kArpUp, false, 62, Ramp(0.3, 0.75), Ramp(-1.5, 1.0));
     w.melody(Part::Lead, first, lead, Ramp(0.5, 0.85), 0.0, Ramp(-0.5, 0.8));
     riser(w, end - 5, last, 0.8, 12.0);
+}
+
+// Bubbles: high plucks of the F major pentatonic on about one sixteenth in eight,
+// where a hash of the step says so (the same every run), spread across the field.
+void bubbles(Writer& w, int from, int to, double level) {
+    constexpr double kPentatonic[5] = {77, 79, 81, 84, 86};  // F5 G5 A5 C6 D6
+    for (int bar = from; bar < to; ++bar)
+        for (int step = 0; step < 16; ++step) {
+            const uint32_t h = (static_cast<uint32_t>(bar * 16 + step) + 0x51ed27u) * 2654435761u;
+            if ((h >> 24) >= 32) continue;
+            const double pitch = kPentatonic[(h >> 8) % 5] + 12.0 * ((h >> 11) % 2);
+            const double velocity = level * (0.5 + 0.5 * ((h >> 4) % 16) / 15.0);
+            w.note(Part::Pluck, w.beatOf(bar, step), 0.25, pitch, velocity, -0.5, 0.8 * (((h >> 13) % 201) / 100.0 - 1.0));
+        }
+}
+
+// A snare figure on the last beat of every fourth bar of a groove, ending a
+// sixteenth early so that a downbeat accent after it stands clear.
+void fills(Writer& w, int from, int to, double level) {
+    for (int bar = from + 3; bar < to; bar += 4) w.drums(Part::Snare, bar, bar + 1, "...........7.89.", level);
 }
 
 // 0..36: pads and bells alone, the hook's first notes at half speed; a heartbeat
@@ -446,6 +467,7 @@ void writeLake(Writer& w) {
     w.line(Part::Arp, 0, 6, kArpUp, false, 62, 0.55, 0.3);
     w.line(Part::Arp, 6, 14, kArpUp, false, 62, 0.35, 0.0);
     w.melody(Part::Lead, 6, kHook, 0.8);
+    fills(w, 0, 12, 0.55);
     w.melody(Part::Tom, 13, kTomFill, 0.8);
 }
 
@@ -505,6 +527,7 @@ void writePeak(Writer& w) {
     w.melody(Part::Lead, 0, kHook, 0.85);
     w.melody(Part::Lead, 8, kHook, 0.85);
     w.melody(Part::Bell, 8, kHook, 0.45, 12.0);
+    fills(w, 0, 16, 0.6);
 }
 
 // 261..389: the reef, in F major: a breakdown of pads, keys and bubbles; a
@@ -515,6 +538,7 @@ void writeReef(Writer& w) {
     w.chords(Part::Pad, 0, 31, kWholeBar, 53, Ramp(0.5, 0.7), Ramp(-0.6, 0.6));
     w.chords(Part::Pad, 31, 32, "8-----------....", 53, 0.7, 0.6);
     w.line(Part::Keys, 0, 24, kKeysBroken, false, 57, 0.5);
+    bubbles(w, 0, 24, 0.45);
     w.line(Part::Sub, 4, 31, kBassReef, true, 33, 0.55);
     w.melody(Part::Lead, 8, kReefTune, 0.6, 0.0, -0.8);
     w.melody(Part::Bell, 16, kReefTune, 0.5, 12.0);
@@ -568,7 +592,8 @@ void writeTunnel(Writer& w) {
     w.line(Part::Acid, 8, 16, kAcidLine, true, 33, 0.85, Ramp(0.0, 1.5));
     w.chords(Part::Pad, 0, 17, kWholeBar, 53, 0.45, -0.5);
     w.chords(Part::Stab, 8, 16, kOffbeatStabs, 57, 0.55, 0.3);
-    for (int bar = 8; bar < 16; bar += 2) w.melody(Part::Lead, bar, kTunnelRiff, 0.7);
+    w.line(Part::Lead, 8, 16, kTunnelRiff, false, 74, 0.75);
+    fills(w, 0, 15, 0.6);
     w.melody(Part::Tom, 15, kTomFill, 0.85);
     w.drums(Part::Snare, 16, 17, kRollSixteenths, Ramp(0.4, 0.9));
     w.melody(Part::Pluck, 16, "A6 . . E6 . . C#7 . . . A6 . . . . .", 0.5);
@@ -592,6 +617,7 @@ void writePool(Writer& w) {
     w.melody(Part::Lead, 0, kHook, 0.85);
     w.melody(Part::Lead, 8, kHook, 0.8, 0.0, 0.0, 0, 6);
     w.melody(Part::Bell, 8, kHook, 0.5, 12.0, 0.0, 0, 6);
+    fills(w, 0, 12, 0.6);
 }
 
 // 577..609: the creatures: the groove lets go, a slower line over a falling
@@ -853,6 +879,28 @@ std::vector<ScoreNote> roomForAccents(const std::vector<ScoreNote>& notes) {
 
 }  // namespace
 
+// A pad chord struck again on the same notes where the last one ends is held
+// on instead (a tie), so pads swell once per chord, not once per bar.
+void tiePads(std::vector<ScoreNote>& inBeats) {
+    std::stable_sort(inBeats.begin(), inBeats.end(), [](const ScoreNote& a, const ScoreNote& b) { return a.time < b.time; });
+    std::vector<ScoreNote> out;
+    std::vector<size_t> open;  // pad notes in `out` that may still be tied to
+    for (const ScoreNote& n : inBeats) {
+        if (n.part == Part::Pad) {
+            const auto tied = std::find_if(open.begin(), open.end(), [&](size_t i) {
+                return out[i].pitch == n.pitch && std::fabs(out[i].time + out[i].length - n.time) < 1e-9;
+            });
+            if (tied != open.end()) {
+                out[*tied].length += n.length;
+                continue;
+            }
+            open.push_back(out.size());
+        }
+        out.push_back(n);
+    }
+    inBeats.swap(out);
+}
+
 std::vector<ScoreNote> compose() {
     std::vector<ScoreNote> inBeats;
     std::vector<Chord> chords;
@@ -860,6 +908,7 @@ std::vector<ScoreNote> compose() {
         Writer w(inBeats, chords, s.firstBeat, s.bars);
         s.write(w);
     }
+    tiePads(inBeats);
     std::vector<ScoreNote> notes;
     notes.reserve(inBeats.size() + 200);
     for (ScoreNote n : inBeats) {

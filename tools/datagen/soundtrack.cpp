@@ -232,9 +232,11 @@ void master(std::vector<float>& left, std::vector<float>& right) {
     right.swap(r);
 }
 
+constexpr double kFadeAfterChord = 3.5, kFadeLength = 4.0;
+
 // After the last chord has rung for a while, a fade to silence.
 void fadeOut(std::vector<float>& left, std::vector<float>& right) {
-    const double from = music::finalChordTime() + 3.5, to = from + 4.0;
+    const double from = music::finalChordTime() + kFadeAfterChord, to = from + kFadeLength;
     for (size_t i = static_cast<size_t>(from * kSampleRate); i < left.size(); ++i) {
         const double x = std::min(1.0, (static_cast<double>(i) / kSampleRate - from) / (to - from));
         const float g = static_cast<float>(0.5 + 0.5 * std::cos(synth::kPi * x));
@@ -244,6 +246,8 @@ void fadeOut(std::vector<float>& left, std::vector<float>& right) {
 }
 
 }  // namespace
+
+double silentFrom() { return music::finalChordTime() + kFadeAfterChord + kFadeLength; }
 
 std::vector<float> synthesiseSoundtrack() {
     const size_t frames = static_cast<size_t>(kSoundtrackSeconds * kSampleRate);

@@ -26,6 +26,9 @@ constexpr double kSoundtrackSeconds = 318.0;
 constexpr double kLoudnessTarget = -14.0;  // LUFS, integrated
 constexpr double kPeakCeilingDb = -2.3;    // dBTP before encoding
 
+// The fade after the last chord: it starts 3.5 s after the chord and takes 4 s.
+double silentFrom();
+
 // Interleaved stereo floats in -1..1.
 std::vector<float> synthesiseSoundtrack();
 std::vector<uint8_t> encodeVorbis(const std::vector<float>& interleavedStereo, float quality);

@@ -371,10 +371,13 @@ void renderDrum(const DrumPatch& p, const Note& note, uint32_t seed, const Bus& 
     const float stereo = static_cast<float>(p.stereo);
     const double drive = p.drive > 0 ? std::tanh(p.drive) : 1.0;
     const double pitch = std::pow(2.0, (note.pitch - 60.0) / 12.0);  // 60 plays the patch as written
+    // The last quarter of the length fades out, so a long tail is never cut.
+    const double fadeFrom = 0.75 * p.length, fadeSpan = 0.25 * p.length;
     double bodyPhase = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
-        const double rise = p.attack > 0 ? std::min(t / p.attack, 1.0) : 1.0;
+        const double fade = t < fadeFrom ? 1.0 : 0.5 + 0.5 * std::cos(kPi * (t - fadeFrom) / fadeSpan);
+        const double rise = (p.attack > 0 ? std::min(t / p.attack, 1.0) : 1.0) * fade;
         const double bodyHz = (p.endHz + (p.startHz - p.endHz) * std::exp(-t / p.sweep)) * pitch;
         bodyPhase += bodyHz / kSampleRate;
         const double body = p.bodyLevel * std::sin(2.0 * kPi * bodyPhase) * std::exp(-t / p.bodyDecay);
