@@ -301,6 +301,10 @@ private:
 
 // ---- patterns ------------------------------------------------------------------
 
+// Bass lines stack their chords from Bb1 up, so that roots step rather than leap
+// (G2 to A2, D2 to Bb1).
+constexpr int kBassLow = 34;
+
 // Drums, one bar (or two) of sixteenths.
 constexpr const char* kFourFloor = "9...9...9...9...";
 constexpr const char* kHalfKick = "9.......9.......";
@@ -348,13 +352,13 @@ constexpr const char* kHook =
     "C5 - - A4 - - C5 - F5 - - - E5 - C5 - | E5 - - - D5 - C5 - - - - - . . G4 A4 | "
     "F5 - - E5 - - D5 - A5 - - - G5 - F5 - | F5 - - D5 - - Bb4 - D5 - F5 - - - G5 - | "
     "A5 - - G5 - - F5 - D5 - - - Bb4 - D5 - | C#5 - - - E5 - - - A4 - - - - - . .";
-// The hook at half speed: what the intro's bells and the finale play.
+// The hook at half speed, for the intro's bells: over Dm9 (three bars), Bbmaj7,
+// Gm9 (two each) and A7sus4.
 constexpr const char* kHookSlow =
     "D5 - - - - - A4 - - - - - D5 - - - | E5 - - - F5 - - - - - - - E5 - D5 - | "
     "D5 - - - - - C5 - - - - - Bb4 - - - | - - - - A4 - - - Bb4 - - - C5 - - - | "
     "C5 - - - - - A4 - - - - - C5 - - - | F5 - - - - - - - E5 - - - C5 - - - | "
-    "D5 - - - - - - - - - - - - - - - | E5 - - - - - - - D5 - - - - - - - | "
-    "C#5 - - - - - - - E5 - - - A5 - - -";
+    "D5 - - - - - - - - - - - - - - - | E5 - - - - - - - D5 - - - - - - -";
 // The mirror's tune, over Bbmaj7 C Am7 Dm7.
 constexpr const char* kMirrorTune =
     "F5 - - - D5 - - - A5 - - - - - G5 - | E5 - - - - - C5 - D5 - E5 - G5 - - - | "
@@ -394,7 +398,7 @@ void build(Writer& w, int first, int bars, const char* lead) {
     w.drums(Part::Snare, last, end, kRollToSilence, 0.95);
     w.drums(Part::Kick, end - 4, last, kFourFloor, Ramp(0.8, 1.0));
     w.drums(Part::Kick, last, end, "9...9...9.......", 1.0);
-    w.line(Part::Bass, end - 4, last, kBassOffbeat, true, 33, 0.8);
+    w.line(Part::Bass, end - 4, last, kBassOffbeat, true, kBassLow, 0.8);
     w.line(Part::Arp, first, last, kArpUp, false, 62, Ramp(0.3, 0.75), Ramp(-1.5, 1.0));
     w.melody(Part::Lead, first, lead, Ramp(0.5, 0.85), 0.0, Ramp(-0.5, 0.8));
     riser(w, end - 5, last, 0.8, 12.0);
@@ -423,10 +427,10 @@ void fills(Writer& w, int from, int to, double level) {
 // 0..36: pads and bells alone, the hook's first notes at half speed; a heartbeat
 // and the wind rise into the first hit.
 void writeIntro(Writer& w) {
-    w.progression(0, "Dm9 Dm9 Dm9 Bbmaj7 Bbmaj7 Gm9 Gm9 A7sus4 A7");
+    w.progression(0, "Dm9 Dm9 Dm9 Dm9 Bbmaj7 Bbmaj7 Gm9 Gm9 A7sus4");
     w.chords(Part::Pad, 0, 9, kWholeBar, 50, Ramp(0.35, 0.85), Ramp(-1.8, 0.2));
-    w.melody(Part::Bell, 0, kHookSlow, Ramp(0.5, 0.75));
-    w.line(Part::Sub, 4, 9, kBassHeld, true, 33, Ramp(0.3, 0.6));
+    w.melody(Part::Bell, 1, kHookSlow, Ramp(0.5, 0.75));
+    w.line(Part::Sub, 4, 9, kBassHeld, true, kBassLow, Ramp(0.3, 0.6));
     w.drums(Part::Kick, 5, 9, kKickOne, Ramp(0.3, 0.55));
     w.line(Part::Arp, 6, 9, kArpWave, false, 62, Ramp(0.2, 0.45), Ramp(-2.5, -1.2));
     riser(w, 5, 9, 0.6);
@@ -444,9 +448,9 @@ void writeRise(Writer& w) {
     w.drums(Part::ClosedHat, 2, 4, kHatOffbeats, Ramp(0.4, 0.6));
     w.drums(Part::ClosedHat, 4, 8, kHatSixteenths, Ramp(0.5, 0.8));
     w.drums(Part::OpenHat, 6, 8, kOpenOffbeats, 0.5);
-    w.line(Part::Bass, 0, 4, kBassHeld, true, 33, 0.7, -1.0);
-    w.line(Part::Bass, 4, 8, kBassOffbeat, true, 33, 0.8);
-    w.line(Part::Sub, 0, 8, kBassHeld, true, 33, 0.6);
+    w.line(Part::Bass, 0, 4, kBassHeld, true, kBassLow, 0.7, -1.0);
+    w.line(Part::Bass, 4, 8, kBassOffbeat, true, kBassLow, 0.8);
+    w.line(Part::Sub, 0, 8, kBassHeld, true, kBassLow, 0.6);
     w.line(Part::Arp, 0, 8, kArpWave, false, 62, Ramp(0.4, 0.7), Ramp(-1.5, 0.5));
     w.drums(Part::Snare, 6, 7, kRollQuarters, Ramp(0.4, 0.6));
     w.drums(Part::Snare, 7, 8, kRollSixteenths, Ramp(0.5, 0.9));
@@ -461,7 +465,7 @@ void writeLake(Writer& w) {
     w.drums(Part::ClosedHat, 0, 14, kHatSixteenths, 0.8);
     w.drums(Part::OpenHat, 2, 14, kOpenOffbeats, 0.55);
     w.drums(Part::Shaker, 6, 14, kShaker, 0.5);
-    w.line(Part::Bass, 0, 14, kBassBounce, true, 33, 0.85);
+    w.line(Part::Bass, 0, 14, kBassBounce, true, kBassLow, 0.85);
     w.chords(Part::Stab, 0, 14, kDeepStabs, 60, 0.55);
     w.chords(Part::Pad, 0, 14, kWholeBar, 53, 0.45, 0.3);
     w.line(Part::Arp, 0, 6, kArpUp, false, 62, 0.55, 0.3);
@@ -476,14 +480,14 @@ void writeLake(Writer& w) {
 void writeCaptions(Writer& w) {
     w.progression(0, "Bbmaj7 Bbmaj7 Gm9 A7sus4 A7");
     w.chords(Part::Pad, 0, 5, kWholeBar, 53, 0.8, Ramp(0.6, 0.2));
-    w.line(Part::Sub, 0, 5, kBassHeld, true, 33, 0.5);
+    w.line(Part::Sub, 0, 5, kBassHeld, true, kBassLow, 0.5);
     w.chords(Part::Keys, 2, 5, kComping, 57, 0.45);
     w.drums(Part::Kick, 2, 3, kHalfKick, 0.6);
     w.drums(Part::Kick, 3, 5, kFourFloor, Ramp(0.7, 0.9));
     w.drums(Part::ClosedHat, 2, 3, kHatOffbeats, 0.5);
     w.drums(Part::ClosedHat, 3, 5, kHatSixteenths, Ramp(0.5, 0.8));
     w.drums(Part::Clap, 4, 5, kClapTwoFour, 0.7);
-    w.line(Part::Bass, 3, 5, kBassOffbeat, true, 33, 0.75, -0.5);
+    w.line(Part::Bass, 3, 5, kBassOffbeat, true, kBassLow, 0.75, -0.5);
     w.line(Part::Arp, 2, 5, kArpWave, false, 62, Ramp(0.3, 0.6), Ramp(-1.5, 0.3));
     w.drums(Part::Snare, 4, 5, kRollSixteenths, Ramp(0.5, 0.9));
     riser(w, 3, 5, 0.7, -1.0);
@@ -500,7 +504,7 @@ void writeMirror(Writer& w) {
     w.drums(Part::Shaker, 0, 13, kShaker, 0.55);
     w.drums(Part::ClosedHat, 4, 13, kHatOffbeats, 0.6);
     w.drums(Part::OpenHat, 8, 12, "..............6.", 0.5);
-    w.line(Part::Bass, 0, 13, kBassRolling, true, 33, 0.8, -0.3);
+    w.line(Part::Bass, 0, 13, kBassRolling, true, kBassLow, 0.8, -0.3);
     w.chords(Part::Keys, 0, 12, kComping, 57, 0.55);
     w.chords(Part::Pad, 0, 13, kWholeBar, 53, 0.4, 0.0);
     w.melody(Part::Bell, 0, kMirrorTune, 0.6);
@@ -520,7 +524,7 @@ void writePeak(Writer& w) {
     w.drums(Part::ClosedHat, 0, 14, kHatSixteenths, 0.85);
     w.drums(Part::OpenHat, 0, 14, kOpenOffbeats, 0.6);
     w.drums(Part::Ride, 8, 14, kRideEighths, 0.5);
-    w.line(Part::Bass, 0, 16, kBassPump, true, 33, 0.9);
+    w.line(Part::Bass, 0, 16, kBassPump, true, kBassLow, 0.9);
     w.chords(Part::Stab, 0, 14, kOffbeatStabs, 57, 0.6, 0.3);
     w.chords(Part::Pad, 0, 16, kWholeBar, 53, 0.55, Ramp(0.5, -1.0));
     w.line(Part::Arp, 0, 14, kArpUp, false, 62, 0.45, 0.6);
@@ -539,14 +543,14 @@ void writeReef(Writer& w) {
     w.chords(Part::Pad, 31, 32, "8-----------....", 53, 0.7, 0.6);
     w.line(Part::Keys, 0, 24, kKeysBroken, false, 57, 0.5);
     bubbles(w, 0, 24, 0.45);
-    w.line(Part::Sub, 4, 31, kBassReef, true, 33, 0.55);
+    w.line(Part::Sub, 4, 31, kBassReef, true, kBassLow, 0.55);
     w.melody(Part::Lead, 8, kReefTune, 0.6, 0.0, -0.8);
     w.melody(Part::Bell, 16, kReefTune, 0.5, 12.0);
     w.drums(Part::Kick, 8, 24, kHalfTimeKick, 0.85);
     w.drums(Part::Rim, 8, 24, kHalfTimeRim, 0.7);
     w.drums(Part::Shaker, 8, 24, kShaker, 0.5);
     w.drums(Part::ClosedHat, 16, 24, kHatOffbeats, 0.4);
-    w.line(Part::Bass, 8, 24, kBassReef, true, 33, 0.5, -1.2);
+    w.line(Part::Bass, 8, 24, kBassReef, true, kBassLow, 0.5, -1.2);
     build(w, 24, 8, "D5 - - - - - - - - - - - - - - - | - - - - - - - - - - - - - - - - | "
                     "F5 - - - - - - - - - - - - - - - | - - - - - - - - - - - - - - - - | "
                     "G5 - - - - - - - - - - - - - - - | - - - - - - - - E5 - - - - - - - | "
@@ -560,7 +564,7 @@ void writeBurst(Writer& w) {
     w.drums(Part::ClosedHat, 0, 4, kHatSixteenths, 0.7);
     w.drums(Part::Kick, 0, 4, "........8...8...", 0.9);
     w.drums(Part::Clap, 0, 4, "............8...", 0.8);
-    w.line(Part::Sub, 0, 4, kBassHeld, true, 33, 0.6);
+    w.line(Part::Sub, 0, 4, kBassHeld, true, kBassLow, 0.6);
     w.chords(Part::Pad, 0, 4, kWholeBar, 53, 0.4, 0.5);
     w.melody(Part::Tom, 3, kTomFill, 0.85);
 }
@@ -573,7 +577,7 @@ void writeBreakdown(Writer& w) {
     w.chords(Part::Pad, 11, 12, "8-----------....", 53, 0.8, 0.8);
     w.melody(Part::Bell, 0, kHook, 0.7, 0.0, 0.0, 0, 6);
     w.line(Part::Keys, 0, 6, kKeysBroken, false, 57, 0.45);
-    w.line(Part::Sub, 0, 11, kBassHeld, true, 33, 0.5);
+    w.line(Part::Sub, 0, 11, kBassHeld, true, kBassLow, 0.5);
     build(w, 6, 6, "D5 - - - - - - - - - - - - - - - | - - - - - - - - - - - - - - - - | "
                    "F5 - - - - - - - - - - - - - - - | - - - - - - - - - - - - - - - - | "
                    "E5 - - - - - - - - - - - - - - - | A5 - - - - - - - - - - - . . . .");
@@ -588,8 +592,8 @@ void writeTunnel(Writer& w) {
     w.drums(Part::ClosedHat, 0, 16, kHatSixteenths, 0.85);
     w.drums(Part::OpenHat, 4, 16, kOpenOffbeats, 0.6);
     w.drums(Part::Ride, 8, 16, kRideEighths, 0.55);
-    w.line(Part::Acid, 0, 8, kAcidLine, true, 33, 0.85, Ramp(-0.5, 1.0));
-    w.line(Part::Acid, 8, 16, kAcidLine, true, 33, 0.85, Ramp(0.0, 1.5));
+    w.line(Part::Acid, 0, 8, kAcidLine, true, kBassLow, 0.85, Ramp(-0.5, 1.0));
+    w.line(Part::Acid, 8, 16, kAcidLine, true, kBassLow, 0.85, Ramp(0.0, 1.5));
     w.chords(Part::Pad, 0, 17, kWholeBar, 53, 0.45, -0.5);
     w.chords(Part::Stab, 8, 16, kOffbeatStabs, 57, 0.55, 0.3);
     w.line(Part::Lead, 8, 16, kTunnelRiff, false, 74, 0.75);
@@ -610,7 +614,7 @@ void writePool(Writer& w) {
     w.drums(Part::Shaker, 0, 13, kShaker, 0.5);
     w.drums(Part::OpenHat, 0, 12, kOpenOffbeats, 0.55);
     w.drums(Part::Ride, 8, 12, kRideEighths, 0.5);
-    w.line(Part::Bass, 0, 14, kBassPump, true, 33, 0.9);
+    w.line(Part::Bass, 0, 14, kBassPump, true, kBassLow, 0.9);
     w.line(Part::Arp, 0, 14, kArpRipple, false, 62, 0.6, 0.4);
     w.chords(Part::Stab, 0, 12, kOffbeatStabs, 57, 0.55, 0.3);
     w.chords(Part::Pad, 0, 14, kWholeBar, 53, 0.5, Ramp(0.4, -0.8));
@@ -628,7 +632,7 @@ void writeCreatures(Writer& w) {
     w.drums(Part::Clap, 0, 4, kClapTwoFour, 0.6);
     w.drums(Part::ClosedHat, 0, 6, kHatOffbeats, Ramp(0.6, 0.3));
     w.drums(Part::Shaker, 0, 6, kShaker, Ramp(0.5, 0.25));
-    w.line(Part::Bass, 0, 6, kBassRolling, true, 33, 0.7, -0.6);
+    w.line(Part::Bass, 0, 6, kBassRolling, true, kBassLow, 0.7, -0.6);
     w.chords(Part::Keys, 0, 8, kComping, 57, 0.5);
     w.chords(Part::Pad, 0, 8, kWholeBar, 53, 0.6, Ramp(0.0, -0.8));
     w.line(Part::Arp, 0, 8, kArpRipple, false, 62, Ramp(0.5, 0.25), Ramp(0.0, -1.5));
@@ -646,7 +650,7 @@ void writeFinale(Writer& w) {
     w.chords(Part::Pad, 0, 8, kWholeBar, 53, 0.65, Ramp(0.0, -0.5));
     w.melody(Part::Bell, 0, kHook, 0.65);
     w.line(Part::Keys, 0, 8, kKeysBroken, false, 57, Ramp(0.45, 0.3));
-    w.line(Part::Sub, 0, 8, kBassHeld, true, 33, 0.45);
+    w.line(Part::Sub, 0, 8, kBassHeld, true, kBassLow, 0.45);
     w.drums(Part::Ride, 0, 4, kRideEighths, Ramp(0.4, 0.2));
     w.drums(Part::Shaker, 0, 6, kShaker, Ramp(0.35, 0.15));
     // The last chord.
@@ -713,7 +717,8 @@ namespace {
 
 // The arc as (beat, dB) points, linear between them; steps take half a beat.
 constexpr double kArc[][2] = {
-    {0, -10},   {35.5, -5}, {36, -3},    {67.75, 0},  // the intro swells, the rise builds
+    {0, -24},   {4, -10},   {35.5, -5},  {36, -3},    // the intro fades in and swells
+    {67.75, 0},                                        // the rise builds
     {124, 0},   {124.5, -2}, {131.5, -2}, {132, 0},   // the captions' held chord
     {144, -1},  {196, 0},   {255, 0},    {261, -2},   // the mirror grows; the peak thins
     {261.5, -7}, {293, -7}, {293.5, -4}, {357, -4},   // the reef's breakdown and groove
@@ -901,6 +906,18 @@ void tiePads(std::vector<ScoreNote>& inBeats) {
     inBeats.swap(out);
 }
 
+// Hats, shakers, rides and rims vary a little in velocity from hit to hit (by a
+// hash of the beat, so the same every run), as a drummer's do.
+void humanise(std::vector<ScoreNote>& notes) {
+    for (ScoreNote& n : notes) {
+        if (n.part != Part::ClosedHat && n.part != Part::OpenHat && n.part != Part::Shaker && n.part != Part::Ride &&
+            n.part != Part::Rim)
+            continue;
+        const uint32_t h = static_cast<uint32_t>(n.time * 4.0 + 0.5) * 2654435761u + static_cast<uint32_t>(n.part);
+        n.velocity *= 0.92 + 0.16 * static_cast<double>(h >> 24) / 255.0;
+    }
+}
+
 std::vector<ScoreNote> compose() {
     std::vector<ScoreNote> inBeats;
     std::vector<Chord> chords;
@@ -909,6 +926,7 @@ std::vector<ScoreNote> compose() {
         s.write(w);
     }
     tiePads(inBeats);
+    humanise(inBeats);
     std::vector<ScoreNote> notes;
     notes.reserve(inBeats.size() + 200);
     for (ScoreNote n : inBeats) {

@@ -168,7 +168,7 @@ void followArc(Buses& buses) {
 // clear of what was sounding (an earlier accent's tail too); it is back at full
 // level on the accent's first sample, where the accent masks the step.
 void clearBeforeAccents(const std::vector<music::ScoreNote>& notes, Buses& buses) {
-    constexpr double kDepth = 0.6, kFrom = 0.16, kFull = 0.10;
+    constexpr double kDepth = 0.7, kFrom = 0.16, kFull = 0.10;
     std::vector<float> gain(buses.frames, 1.0f);
     double last = -1.0;
     for (const music::ScoreNote& n : notes) {

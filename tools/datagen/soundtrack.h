@@ -24,7 +24,7 @@ namespace datagen {
 constexpr int kSampleRate = synth::kSampleRate;
 constexpr double kSoundtrackSeconds = 318.0;
 constexpr double kLoudnessTarget = -14.0;  // LUFS, integrated
-constexpr double kPeakCeilingDb = -2.3;    // dBTP before encoding
+constexpr double kPeakCeilingDb = -2.7;    // dBTP before encoding
 
 // The fade after the last chord: it starts 3.5 s after the chord and takes 4 s.
 double silentFrom();
