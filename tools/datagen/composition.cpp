@@ -544,7 +544,7 @@ void writeReef(Writer& w) {
     w.line(Part::Keys, 0, 24, kKeysBroken, false, 57, 0.5);
     bubbles(w, 0, 24, 0.45);
     w.line(Part::Sub, 4, 31, kBassReef, true, kBassLow, 0.55);
-    w.melody(Part::Lead, 8, kReefTune, 0.6, 0.0, -0.8);
+    w.melody(Part::Flute, 8, kReefTune, 0.7);
     w.melody(Part::Bell, 16, kReefTune, 0.5, 12.0);
     w.drums(Part::Kick, 8, 24, kHalfTimeKick, 0.85);
     w.drums(Part::Rim, 8, 24, kHalfTimeRim, 0.7);
@@ -636,7 +636,7 @@ void writeCreatures(Writer& w) {
     w.chords(Part::Keys, 0, 8, kComping, 57, 0.5);
     w.chords(Part::Pad, 0, 8, kWholeBar, 53, 0.6, Ramp(0.0, -0.8));
     w.line(Part::Arp, 0, 8, kArpRipple, false, 62, Ramp(0.5, 0.25), Ramp(0.0, -1.5));
-    w.melody(Part::Lead, 0, "D5 - - - F5 - - - A5 - - - - - - - | G5 - - - E5 - - - C5 - - - - - - - | "
+    w.melody(Part::Flute, 0, "D5 - - - F5 - - - A5 - - - - - - - | G5 - - - E5 - - - C5 - - - - - - - | "
                             "Bb4 - - - D5 - - - F5 - - - G5 - F5 - | E5 - - - - - - - D5 - - - - - - - | "
                             "D5 - - - F5 - - - A5 - - - C6 - - - | A5 - - - G5 - - - E5 - - - C5 - - - | "
                             "D5 - - - - - - - Bb4 - - - D5 - - - | C#5 - - - - - - - E5 - - - - - - -",
@@ -680,13 +680,13 @@ constexpr Section kSections[] = {
     {"mirror", 144, 13, "F major / D minor", "broken beat, rolling bass, keys, its own tune; a beat of silence",
      writeMirror},
     {"peak", 197, 16, "D minor", "the full groove, supersaw stabs, the hook twice; a hit on every bar", writePeak},
-    {"reef", 261, 32, "F major", "breakdown of pads, keys and bubbles; half-time groove, the reef's tune; build",
+    {"reef", 261, 32, "F major", "breakdown of pads, keys and bubbles; half-time groove, the reef's tune on a flute; build",
      writeReef},
     {"burst", 389, 4, "D minor", "tutti hits on the events over hats and sub; toms", writeBurst},
     {"breakdown", 405, 12, "D minor", "the hook alone on bells; a build that stops a beat early", writeBreakdown},
     {"tunnel", 453, 17, "D phrygian", "four on the floor, acid line, the riff; a roll into the pool", writeTunnel},
     {"pool", 521, 14, "D minor", "the full groove with rippling echoes, the hook, bells above", writePool},
-    {"creatures", 577, 8, "D minor", "the groove lets go; a slower line, echoes, keys", writeCreatures},
+    {"creatures", 577, 8, "D minor", "the groove lets go; a slower line on the flute, echoes, keys", writeCreatures},
     {"finale", 609, 8, "D minor", "the hook on bells and keys over pads; the last chord rings out", writeFinale},
 };
 constexpr size_t kSectionCount = sizeof(kSections) / sizeof(kSections[0]);

@@ -30,7 +30,7 @@ namespace music {
 // The instruments of the score (how each sounds is in soundtrack.cpp).
 enum class Part {
     Kick, Snare, Clap, Rim, ClosedHat, OpenHat, Shaker, Ride, Crash, Tom, Impact, Riser,
-    Sub, Bass, Acid, Pad, Stab, Keys, Arp, Lead, Bell, Pluck,
+    Sub, Bass, Acid, Pad, Stab, Keys, Arp, Lead, Flute, Bell, Pluck,
 };
 constexpr int kPartCount = static_cast<int>(Part::Pluck) + 1;
 

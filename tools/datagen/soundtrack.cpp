@@ -36,6 +36,8 @@ constexpr synth::TonalPatch kStab = {Wave::Saw, 5, 20, 0, 0, {0.002, 0.22, 0.25,
                                      1.3, {0.001, 0.16, 0.15, 0.2}, 3.0, 0.3, 0, 0, 0, 0.9, 0.45};
 constexpr synth::TonalPatch kArp = {Wave::Square, 2, 8, 0, 0, {0.001, 0.13, 0.2, 0.1}, FilterMode::LowPass, 1000, 2.5,
                                     {0.001, 0.09, 0.1, 0.08}, 3.0, 0.5, 0, 0, 0, 0.3, 0.4};
+constexpr synth::TonalPatch kFlute = {Wave::Triangle, 2, 6, 0, 0.04, {0.04, 0.3, 0.85, 0.15}, FilterMode::LowPass, 3500,
+                                      0.7, {0.03, 0.3, 0.7, 0.2}, 0.5, 0.3, 5.0, 16, 0.3, 0.3, 0.9};
 constexpr synth::TonalPatch kLead = {Wave::Saw, 3, 14, 0, 0, {0.012, 0.35, 0.8, 0.2}, FilterMode::LowPass, 2600, 1.0,
                                      {0.01, 0.35, 0.5, 0.3}, 1.5, 0.6, 5.2, 18, 0.25, 0.5, 0.5};
 
@@ -102,6 +104,7 @@ constexpr Instrument kInstruments[music::kPartCount] = {
     {Part::Keys, nullptr, &kKeys, nullptr, 3, -0.15, 0.15, 0.3, true},
     {Part::Arp, &kArp, nullptr, nullptr, 0.3, 0.2, 0.35, 0.2, true},
     {Part::Lead, &kLead, nullptr, nullptr, 0.3, 0, 0.25, 0.25, false},
+    {Part::Flute, &kFlute, nullptr, nullptr, -3, -0.1, 0.3, 0.35, false},
     {Part::Bell, nullptr, &kBell, nullptr, 1.7, 0.15, 0.3, 0.4, false},
     {Part::Pluck, nullptr, &kPluck, nullptr, 4, 0, 0, 0.45, false},
 };
@@ -334,6 +337,6 @@ std::vector<uint8_t> encodeVorbis(const std::vector<float>& pcm, float quality) 
     return file;
 }
 
-std::vector<uint8_t> buildSoundtrack() { return encodeVorbis(synthesiseSoundtrack(), 0.5f); }
+std::vector<uint8_t> buildSoundtrack() { return encodeVorbis(synthesiseSoundtrack(), kVorbisQuality); }
 
 }  // namespace datagen

@@ -25,6 +25,9 @@ constexpr int kSampleRate = synth::kSampleRate;
 constexpr double kSoundtrackSeconds = 318.0;
 constexpr double kLoudnessTarget = -14.0;  // LUFS, integrated
 constexpr double kPeakCeilingDb = -2.7;    // dBTP before encoding
+// About 160 kbit/s: the hats and cymbals keep their air, the encoder's error
+// stays small beside the ceiling's room, and the file stays under 8 MB.
+constexpr float kVorbisQuality = 0.5f;
 
 // The fade after the last chord: it starts 3.5 s after the chord and takes 4 s.
 double silentFrom();
