@@ -448,6 +448,7 @@ void writeRise(Writer& w) {
     w.drums(Part::ClosedHat, 2, 4, kHatOffbeats, Ramp(0.4, 0.6));
     w.drums(Part::ClosedHat, 4, 8, kHatSixteenths, Ramp(0.5, 0.8));
     w.drums(Part::OpenHat, 6, 8, kOpenOffbeats, 0.5);
+    w.drums(Part::Shaker, 4, 8, kShaker, Ramp(0.3, 0.5));
     w.line(Part::Bass, 0, 4, kBassHeld, true, kBassLow, 0.7, -1.0);
     w.line(Part::Bass, 4, 8, kBassOffbeat, true, kBassLow, 0.8);
     w.line(Part::Sub, 0, 8, kBassHeld, true, kBassLow, 0.6);
@@ -630,7 +631,8 @@ void writeCreatures(Writer& w) {
     w.progression(0, "Bbmaj7 Am7 Gm7 A7sus4 Bbmaj7 Am7 Gm7 A7");
     w.drums(Part::Kick, 0, 4, kFourFloor, Ramp(0.85, 0.6));
     w.drums(Part::Clap, 0, 4, kClapTwoFour, 0.6);
-    w.drums(Part::ClosedHat, 0, 6, kHatOffbeats, Ramp(0.6, 0.3));
+    w.drums(Part::ClosedHat, 0, 4, kHatSixteenths, Ramp(0.7, 0.5));
+    w.drums(Part::ClosedHat, 4, 6, kHatOffbeats, Ramp(0.5, 0.3));
     w.drums(Part::Shaker, 0, 6, kShaker, Ramp(0.5, 0.25));
     w.line(Part::Bass, 0, 6, kBassRolling, true, kBassLow, 0.7, -0.6);
     w.chords(Part::Keys, 0, 8, kComping, 57, 0.5);

@@ -24,7 +24,7 @@ namespace datagen {
 constexpr int kSampleRate = synth::kSampleRate;
 constexpr double kSoundtrackSeconds = 318.0;
 constexpr double kLoudnessTarget = -14.0;  // LUFS, integrated
-constexpr double kPeakCeilingDb = -2.7;    // dBTP before encoding
+constexpr double kPeakCeilingDb = -3.0;    // dBTP before encoding
 // About 160 kbit/s: the hats and cymbals keep their air, the encoder's error
 // stays small beside the ceiling's room, and the file stays under 8 MB.
 constexpr float kVorbisQuality = 0.5f;
