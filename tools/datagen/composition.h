@@ -10,8 +10,8 @@
 // - A tempo map, not one tempo: the beat is anchored at the sync events, and
 //   between two anchors it runs evenly. The events of a section thus fall exactly
 //   on its beats (or on the half beat, in the reef's burst), so the beat grid and
-//   the accents agree to the sample. Between anchors the tempo stays within
-//   125 to 127 beats a minute; one bar of five beats before the first blob drop
+//   the accents agree to the sample. Between anchors the tempo stays between
+//   124.9 and 126.9 beats a minute; one bar of five beats before the blob drop
 //   holds the silence that the events' spacing leaves there.
 // - Every sync event gets an accent chosen for its scene (a drop, a crash, a cut,
 //   a pulse, a stop, a caption note, a hit). The other voices leave accents
