@@ -4,6 +4,9 @@
 //
 // The mix: each instrument has a patch and a place (level, pan, delay and reverb
 // sends); bass, pads and chords dip under every kick (the pump of the groove).
+// The whole mix follows the score's dynamic arc, and falls by 10.5 dB in the
+// 100 ms before each accent, back at full level as the accent strikes, so every
+// sync event is heard clear of what was sounding.
 // The master: a bus compressor, a gain that brings the track to -14 LUFS
 // integrated (measured, then set again after the limiter), a true-peak limiter
 // with its ceiling under -1 dBTP with room for the encoder's error, and a fade
