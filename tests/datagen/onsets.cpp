@@ -48,3 +48,40 @@ double OnsetFinder::medianRise() const {
     std::nth_element(rises.begin(), rises.begin() + rises.size() / 2, rises.end());
     return rises[rises.size() / 2];
 }
+
+namespace {
+
+double rmsOver(const std::vector<float>& x, int rate, double from, double to) {
+    const size_t a = static_cast<size_t>(std::max(0.0, from) * rate);
+    const size_t b = std::min(x.size(), static_cast<size_t>(to * rate));
+    double sum = 0.0;
+    for (size_t i = a; i < b; ++i) sum += static_cast<double>(x[i]) * x[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+}
+
+}  // namespace
+
+AccentReading readAccent(const std::vector<float>& mono, int rate, double t) {
+    const long half = rate / 2000;  // the envelope's window: 1 ms, centred
+    const long from = static_cast<long>((t - 0.1) * rate), to = static_cast<long>((t + 0.03) * rate);
+    if (from - half < 0 || to + half >= static_cast<long>(mono.size())) return {t, 0.0};
+    std::vector<double> env(static_cast<size_t>(to - from));
+    double sum = 0.0;
+    for (long i = from - half; i < from + half; ++i) sum += static_cast<double>(mono[static_cast<size_t>(i)]) * mono[static_cast<size_t>(i)];
+    for (long i = from; i < to; ++i) {
+        const double in = mono[static_cast<size_t>(i + half)], out = mono[static_cast<size_t>(i - half)];
+        sum += in * in - out * out;
+        env[static_cast<size_t>(i - from)] = std::sqrt(std::max(sum, 0.0) / (2.0 * half));
+    }
+    const size_t atT = static_cast<size_t>(static_cast<long>(t * rate) - from);
+    const size_t tenBefore = static_cast<size_t>(rate / 100) < atT ? atT - static_cast<size_t>(rate / 100) : 0;
+    const double before = *std::max_element(env.begin(), env.begin() + static_cast<long>(tenBefore));
+    const double peak = *std::max_element(env.begin() + static_cast<long>(atT), env.end());
+    const double threshold = std::sqrt(std::max(before, 1e-9) * peak);
+    const size_t search = atT - static_cast<size_t>(0.03 * rate);
+    size_t k = search;
+    while (k < env.size() && env[k] <= threshold) ++k;
+    return {static_cast<double>(from + static_cast<long>(k)) / rate,
+            20.0 * std::log10(rmsOver(mono, rate, t, t + 0.03) / std::max(rmsOver(mono, rate, t - 0.1, t), 1e-9))};
+}
+

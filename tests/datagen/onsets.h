@@ -25,3 +25,14 @@ private:
     std::vector<double> energy_;  // per hop, log energy
     int rate_;
 };
+
+// An accent as a listener meets it at an expected time `t`: where the sound
+// first climbs half way (in dB) from the loudest of what sounded 10 to 100 ms
+// before to the peak of its first 30 ms (on a 1 ms RMS envelope), and how much
+// louder its first 30 ms are than the 100 ms before `t` (RMS, dB).
+struct AccentReading {
+    double onset;
+    double riseDb;
+};
+AccentReading readAccent(const std::vector<float>& mono, int rate, double t);
+

@@ -58,7 +58,7 @@ void SynthesiseSoundtrack(benchmark::State& state) {
 void EncodeSoundtrack(benchmark::State& state) {
     const std::vector<float> pcm = datagen::synthesiseSoundtrack();
     Share share;
-    for (auto _ : state) benchmark::DoNotOptimize(datagen::encodeVorbis(pcm, 0.2f).data());
+    for (auto _ : state) benchmark::DoNotOptimize(datagen::encodeVorbis(pcm, datagen::kVorbisQuality).data());
     share.report(state, datagen::kSoundtrackSeconds);
 }
 

@@ -27,7 +27,7 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # A real copy of the pack (a wrong run must not harm the build's own), and two
-# variants: the soundtrack replaced by text, and cut short at 20 kB (about 2.4 s).
+# variants: the soundtrack replaced by text, and cut short at 36 kB (about 2.3 s).
 export pack=$work/pack textpack=$work/textpack cutpack=$work/cutpack
 cp -r "$data" "$pack"
 for variant in "$textpack" "$cutpack"; do
@@ -37,7 +37,7 @@ for variant in "$textpack" "$cutpack"; do
   rm "$variant/meshes/Brennic-Tidewater.ogg"
 done
 echo "not a sound" >"$textpack/meshes/Brennic-Tidewater.ogg"
-head -c 20000 "$pack/meshes/Brennic-Tidewater.ogg" >"$cutpack/meshes/Brennic-Tidewater.ogg"
+head -c 36000 "$pack/meshes/Brennic-Tidewater.ogg" >"$cutpack/meshes/Brennic-Tidewater.ogg"
 cp "$pack/meshes/Brennic-Tidewater.ogg" "$work/soundtrack.orig"
 mkdir -p "$work/linked" && ln -s "$pack/textures/loading.jpg" "$work/linked/frames.txt"
 ln "$pack/meshes/geo5.3dc" "$work/geo5-hardlink.mp4"

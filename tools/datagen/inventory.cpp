@@ -367,8 +367,8 @@ const char* const kSoundtrackUses =
     "played once from the start; the show reads its play position for the sync events; the "
     "video's audio is encoded again from it";
 const char* const kSoundtrackLook =
-    "stereo 44.1 kHz, a little longer than the show, an accent on every sync event's start, "
-    "peak under -1 dBFS after decoding";
+    "stereo 44.1 kHz, a little longer than the show: a composed piece in D minor at about 126 bpm, in the "
+    "sections below; an accent on every sync event's start; -14 LUFS, true peak under -1 dBTP after decoding";
 
 const char* kindName(PictureKind kind) {
     switch (kind) {

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "composition.h"
 #include "inventory.h"
 #include "pack.h"
+#include "soundtrack.h"
 
 int main(int argc, char** argv) {
     using namespace datagen;
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
                         kMeshes[i].look);
         std::printf("meshes/%-22s %-25s %s | look: %s\n", kSoundtrackName, "soundtrack", kSoundtrackUses,
                     kSoundtrackLook);
+        for (const music::SectionInfo& s : music::sections())
+            std::printf("  %6.2f-%6.2f s  %-10s %2d bars %5.1f bpm  %-18s %s\n", s.start, s.end, s.name, s.bars, s.bpm,
+                        s.key, s.plays);
+        std::printf("  %6.2f s  the last chord, D minor; it rings out and fades, silent from %.1f s\n",
+                    music::finalChordTime(), silentFrom());
         return 0;
     }
     if (argc != 2 || argv[1][0] == '-') {
