@@ -1,6 +1,7 @@
 // DEMO_AUTO_ANSWER and the stderr line of every box (see answers.h).
 
 #include "platform/answers.h"
+#include "platform/program_name.h"
 
 #include <cctype>
 #include <cstdio>
@@ -55,7 +56,7 @@ AutoAnswer autoAnswer() {
     bool recognised = true;
     answer = parseAutoAnswer(value, &recognised);
     if (!recognised) {
-        std::fprintf(stderr, "demo: DEMO_AUTO_ANSWER='%s' is neither yes nor no; questions are asked as usual\n",
+        std::fprintf(stderr, "%s: DEMO_AUTO_ANSWER='%s' is neither yes nor no; questions are asked as usual\n", platform::programName(),
                      value);
     }
     return answer;

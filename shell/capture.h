@@ -35,6 +35,7 @@ struct CaptureOptions {
     std::vector<double> at;  // with moments, only the first frame at or after each is written
     bool bench = false;
     bool fragments = false;  // with bench: count them with GL queries
+    bool quiet = false;      // no plan, progress or summary lines
     std::string outDir;
     std::string video;
 };

@@ -3,20 +3,20 @@
 #include "shell/start_up.h"
 
 #include "platform/process.h"
+#include "platform/program_name.h"
 
 #include <cstdio>
 #include <new>
 
 namespace {
 
-const char* programName = "demo";
 const char* stage = "starting";
 
 // Runs inside a failed allocation: nothing here may allocate, and nothing after it
 // may run (destructors and exit handlers could allocate again).
 void outOfMemory() {
     char line[256];
-    const int length = std::snprintf(line, sizeof line, "%s: out of memory while %s\n", programName, stage);
+    const int length = std::snprintf(line, sizeof line, "%s: out of memory while %s\n", platform::programName(), stage);
     const std::size_t size = length < 0 ? 0 : static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1;
     platform::writeErrorAndExit(line, size, 1);
 }
@@ -24,7 +24,7 @@ void outOfMemory() {
 }  // namespace
 
 void startProgram(const char* name) {
-    programName = name;
+    platform::setProgramName(name);
     platform::guardStandardStreams();
     platform::keepFreedMemoryForReuse();
     std::set_new_handler(outOfMemory);

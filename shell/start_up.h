@@ -12,7 +12,7 @@
 #pragma once
 
 // Guards the standard streams and installs the out-of-memory handler; `name`
-// ("demo", "demo-capture") starts the out-of-memory line.
+// ("demo", "demo-fixed", "demo-capture") starts every message the program writes.
 void startProgram(const char* name);
 
 // What the program is doing now, for the out-of-memory line ("creating scene 5, glow
