@@ -36,8 +36,8 @@ std::string formatSize(std::uint64_t bytes) {
 std::string formatProgress(const ProgressState& s) {
     const long percent = s.total > 0 ? s.done * 100 / s.total : 0;
     char text[160];
-    int length = std::snprintf(text, sizeof text, "frame %ld/%ld (%ld%%) at %.2f s%s", s.done, s.total, percent,
-                               s.moment, s.preRoll ? " (pre-roll)" : "");
+    int length = std::snprintf(text, sizeof text, "%s %ld/%ld (%ld%%) at %.2f s", s.preRoll ? "pre-roll" : "frame",
+                               s.done, s.total, percent, s.moment);
     std::string line(text, static_cast<std::size_t>(length));
     if (s.elapsed > 0 && s.done > 0) {
         const double rate = s.done / s.elapsed;

@@ -3,7 +3,7 @@
 // On a terminal: one line rewritten about twice a second with the frames rendered of
 // the total, the moment reached, frames per second, the time spent and the time
 // left. Frames before the first one written (the pre-roll before --from) are rendered
-// too and count, marked as such. Elsewhere (a log, a pipe) a plain line, without
+// too and count, said as such. Elsewhere (a log, a pipe) a plain line, without
 // carriage returns, whenever 10 s have passed or another 5 % of the frames is done,
 // but never more than one a second, so short runs say little. At the end one summary
 // line: frames rendered and written, the time taken and the size of the output.
@@ -29,7 +29,8 @@ struct ProgressState {
     bool preRoll;    // nothing written yet
     double elapsed;  // seconds since rendering started
 };
-// "frame 300/1200 (25%) at 5.00 s (pre-roll), 23.4 fps, 0:12 elapsed, 0:38 left"
+// "frame 300/1200 (25%) at 5.00 s, 23.4 fps, 0:12 elapsed, 0:38 left"; "pre-roll" in
+// place of "frame" before the first frame written.
 std::string formatProgress(const ProgressState& state);
 
 class CaptureProgress {
