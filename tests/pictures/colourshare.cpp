@@ -145,9 +145,9 @@ int check(const char* path, const ColourClass& k, bool below, double limit) {
 int usage() {
     std::fprintf(stderr,
                  "colourshare: usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
-                 " check FRAME.png CLASS below|above SHARE\nclasses:");
+                 " check FRAME.png CLASS below|above SHARE (classes:");
     for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
-    std::fprintf(stderr, "\nTry 'colourshare --help' for more information.\n");
+    std::fprintf(stderr, ")\nTry 'colourshare --help' for more information.\n");
     return 2;
 }
 
