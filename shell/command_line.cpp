@@ -146,7 +146,6 @@ void printHelp(const ProgramHelp& help, const CommandOption* options, int count,
 
 void printVersion(const char* program, std::FILE* to) {
     std::fprintf(to, "%s (Tidewater) %s\n", program, DEMO_VERSION);
-    std::fputs("Kestro - Tidewater, a real-time audiovisual show in eleven scenes.\n", to);
 }
 
 // ---- parsing ----------------------------------------------------------------------

@@ -74,7 +74,7 @@ int commandLineMistake(const char* program, const char* format, ...)
 
 // The help as --help prints it; `to` is stdout for --help.
 void printHelp(const ProgramHelp& help, const CommandOption* options, int count, std::FILE* to);
-// "PROGRAM (Tidewater) VERSION" and a line on what the show is.
+// "PROGRAM (Tidewater) VERSION", the line help2man reads the version from.
 void printVersion(const char* program, std::FILE* to);
 
 // `text` wrapped to `width` columns, every line starting with `indent` blanks and the
