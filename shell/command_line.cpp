@@ -243,13 +243,18 @@ int parseCommandLine(const ProgramHelp& help, const CommandOption* options, int 
         const char* word = argv[optind > 0 ? optind - 1 : 0];
         if (got == '?' || got == ':') {
             int row = optopt >= kRowBase ? optopt - kRowBase : rowOfShort(optopt);
-            if (got == ':') {
-                if (row < 0 && optopt) return commandLineMistake(program, "-%c needs a value", optopt);
-                return commandLineMistake(program, "%s needs a value (%s)", options[row].name, options[row].valueName);
-            }
-            if (optopt >= kRowBase) return commandLineMistake(program, "%s takes no value", options[row].name);
             if (optopt == kHelpValue || optopt == kVersionValue)
                 return commandLineMistake(program, "--%s takes no value", optopt == kHelpValue ? "help" : "version");
+            if (got == ':') {
+                if (row < 0 && optopt) return commandLineMistake(program, "-%c needs a value", optopt);
+                // mingw-w64's getopt_long says a flag given "=value" this way.
+                if (row >= 0 && !options[row].valueName)
+                    return commandLineMistake(program, "%s takes no value", options[row].name);
+                if (row >= 0)
+                    return commandLineMistake(program, "%s needs a value (%s)", options[row].name,
+                                              options[row].valueName);
+            }
+            if (optopt >= kRowBase) return commandLineMistake(program, "%s takes no value", options[row].name);
             if (optopt) return commandLineMistake(program, "unknown option '-%c'", optopt);
             std::string name = word;
             if (name.compare(0, 2, "--") == 0) {
