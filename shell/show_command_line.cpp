@@ -9,21 +9,26 @@
 
 namespace {
 
-const HelpStatus kStatuses[] = {
-    {"0", "the show ended: at its end (314 s), on Escape, the close box, Ctrl-C or SIGTERM, or Quit in the "
-          "dialog"},
-    {"1", "the window, its GL context, the offscreen surface or a sound output could not be had, or the data "
-          "pack is missing or damaged (a message box or one line on stderr says which)"},
+// The statuses and notes of both programs; demo's have the dialog as well.
+#define SHOW_STATUSES(ended)                                                                                     \
+    {"0", "the show ended: " ended},                                                                           \
+    {"1", "the window, its GL context, the offscreen surface or a sound output could not be had, or the "      \
+          "data pack is missing or damaged (a message box or one line on stderr says which)"},                 \
     {"2", "a bad command line"},
-};
+const HelpStatus kDemoStatuses[] = {
+    SHOW_STATUSES("at its end (314 s), on Escape, the close box, Ctrl-C or SIGTERM, or Quit in the dialog")};
+const HelpStatus kFixedStatuses[] = {SHOW_STATUSES("at its end (314 s), on Escape, the close box, Ctrl-C or SIGTERM")};
+#undef SHOW_STATUSES
 
-const char* const kNotes =
-    "Keys: Escape ends the show; so do the window's close box and Alt+F4. In the dialog Enter runs the show "
-    "and Escape quits.\n"
-    "The data pack (textures/ and meshes/) is read from the working folder when it holds it, else from the "
-    "installed data folder (share/games/tidewater beside the programs' games/ folder), else from beside the "
-    "program.\n"
-    "To record the show, or look at any moment of it without a screen, use demo-capture.";
+#define SHOW_NOTES(dialog)                                                                                       \
+    "Keys: Escape ends the show; so do the window's close box and Alt+F4." dialog "\n"                          \
+    "The data pack (textures/ and meshes/) is read from the working folder when it holds it, else from the "   \
+    "installed data folder (share/games/tidewater beside the programs' games/ folder), else from beside the "  \
+    "program.\n"                                                                                                \
+    "To record the show, or look at any moment of it without a screen, use demo-capture."
+const char* const kDemoNotes = SHOW_NOTES(" In the dialog Enter runs the show and Escape quits.");
+const char* const kFixedNotes = SHOW_NOTES("");
+#undef SHOW_NOTES
 
 const HelpExample kDemoExamples[] = {
     {"demo", "asks for 640x480 or 800x600 and for music, then plays fullscreen"},
@@ -41,8 +46,8 @@ const ProgramHelp kDemoHelp = {
     "five minutes long. A small dialog first asks for the screen size (640x480 or 800x600) and for music; the "
     "show then plays fullscreen (where the display has no such mode it offers a window) and ends by itself.",
     kDemoExamples, sizeof kDemoExamples / sizeof kDemoExamples[0],
-    kStatuses, sizeof kStatuses / sizeof kStatuses[0],
-    kNotes,
+    kDemoStatuses, sizeof kDemoStatuses / sizeof kDemoStatuses[0],
+    kDemoNotes,
 };
 
 const ProgramHelp kFixedHelp = {
@@ -52,8 +57,8 @@ const ProgramHelp kFixedHelp = {
     "five minutes long. It starts at once in 800x600 with music, fullscreen (where the display has no such "
     "mode it offers a window), and ends by itself.",
     kFixedExamples, sizeof kFixedExamples / sizeof kFixedExamples[0],
-    kStatuses, sizeof kStatuses / sizeof kStatuses[0],
-    kNotes,
+    kFixedStatuses, sizeof kFixedStatuses / sizeof kFixedStatuses[0],
+    kFixedNotes,
 };
 
 }  // namespace
