@@ -6,6 +6,10 @@
 #
 #   cmake --build build && (cd build && cpack -G DEB)   # after the data pack is made
 
+# Installing and packing take what is built and never build: cpack runs while the
+# tests use the programs (package.install), and must not relink them under them.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 # ---- the programs and the data pack -----------------------------------------------
 install(TARGETS demo demo-fixed demo-capture RUNTIME DESTINATION ${DEMO_PROGRAM_DIR})
 set(pack ${CMAKE_BINARY_DIR}/data)
