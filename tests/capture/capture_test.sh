@@ -209,20 +209,23 @@ wait_written() {
 # the default, as at a terminal.
 for signal in INT TERM; do
   status=$([ $signal = INT ] && echo 130 || echo 143)
-  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
+  # A log of its own: the one before still holds progress lines, which the background
+  # job may not have emptied yet when the wait starts reading.
+  err=$work/stop-$signal.err
+  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$err" &
   pid=$!
-  wait_written "$work/stop.err" 3 || fail "SIG$signal: no frames written"
+  wait_written "$err" 3 || fail "SIG$signal: no frames written"
   kill -$signal $pid
   wait $pid; code=$?
   [ "$code" = $status ] || fail "SIG$signal: exit status $code, not $status"
-  grep -q "stopped" "$work/stop.err" || fail "SIG$signal: not said"
+  grep -q "stopped" "$err" || fail "SIG$signal: not said"
   pngs=$(ls "$work/stop-$signal" | grep -c '^frame-.*\.png$')
   [ "$pngs" -ge 3 ] && [ "$pngs" -lt 1000 ] || fail "SIG$signal: $pngs frames"
   [ "$(wc -l <"$work/stop-$signal/frames.txt")" = "$pngs" ] || fail "SIG$signal: frames.txt does not list the $pngs frames"
 done
-(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
+(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop-video.err" &
 pid=$!
-wait_written "$work/stop.err" 3 || fail "video: no frames written"
+wait_written "$work/stop-video.err" 3 || fail "video: no frames written"
 kill -INT $pid
 wait $pid; code=$?
 [ "$code" = 130 ] || fail "video, SIGINT: exit status $code, not 130"
