@@ -3,6 +3,7 @@
 // Sections: text helpers | one object | the file | GL output
 
 #include "assets/asc_reader.h"
+#include "platform/program_name.h"
 
 #include "platform/data_file.h"
 #include "platform/gl.h"
@@ -260,6 +261,6 @@ int drawAscFile(double scale, const char* path) {
         std::fclose(file);
         if (result == 1) return 1;
     }
-    std::fprintf(stderr, "demo: mesh %s: %s\n", path, why);
+    std::fprintf(stderr, "%s: mesh %s: %s\n", platform::programName(), path, why);
     std::exit(1);
 }

@@ -3,6 +3,7 @@
 // Sections: failures | decoding pictures | texture loaders | meshes
 
 #include "assets/asset_bank.h"
+#include "platform/program_name.h"
 
 #include "assets/jpeg_decoder.h"
 #include "assets/mesh_3dc.h"
@@ -19,8 +20,8 @@ namespace {
 // A picture the show needs is missing or broken: nothing sensible can be drawn without
 // it, so stop here and say which file it was.
 [[noreturn]] void textureFailure(const char* path, const char* what, int code) {
-    if (code) std::fprintf(stderr, "demo: texture %s: %s (decoder error %d)\n", path, what, code);
-    else std::fprintf(stderr, "demo: texture %s: %s\n", path, what);
+    if (code) std::fprintf(stderr, "%s: texture %s: %s (decoder error %d)\n", platform::programName(), path, what, code);
+    else std::fprintf(stderr, "%s: texture %s: %s\n", platform::programName(), path, what);
     std::exit(1);
 }
 
@@ -58,7 +59,7 @@ const unsigned char* nextRow(JpegDecoder& decoder, const char* path) {
 // A mesh is as much a part of the picture as a texture: missing or damaged, it ends
 // the program the same way.
 [[noreturn]] void meshFailure(const char* path, const char* what) {
-    std::fprintf(stderr, "demo: mesh %s: %s\n", path, what);
+    std::fprintf(stderr, "%s: mesh %s: %s\n", platform::programName(), path, what);
     std::exit(1);
 }
 
@@ -124,7 +125,7 @@ void AssetBank::loadTextureWithAlpha(const char* colourPath, const char* alphaPa
     JpegDecoder mask(&stream, true);
     if (mask.errorCode()) undecodable(alphaPath, mask);
     if (mask.width() != width || mask.height() != height) {
-        std::fprintf(stderr, "demo: texture %s: mask is %dx%d but %s is %dx%d\n", alphaPath, mask.width(),
+        std::fprintf(stderr, "%s: texture %s: mask is %dx%d but %s is %dx%d\n", platform::programName(), alphaPath, mask.width(),
                      mask.height(), colourPath, width, height);
         std::exit(1);
     }

@@ -6,11 +6,45 @@
 
 #include "assets/jpeg_decoder.h"
 
+#include "version.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+namespace {
+
+const char kHelp[] =
+    "Usage: jpegdecode [--portable] IN.jpg OUT.ppm\n"
+    "Decodes IN.jpg with the show's own decoder and writes OUT.ppm (a PGM for grey\n"
+    "pictures), for comparing the decoder with others on any file.\n"
+    "\n"
+    "Options:\n"
+    "      --portable          the portable transform instead of the fast one\n"
+    "  -h, --help              print this help and do nothing else\n"
+    "  -V, --version           print the version and do nothing else\n"
+    "\n"
+    "Examples:\n"
+    "  jpegdecode build/data/textures/loading.jpg /tmp/loading.ppm\n"
+    "      the loading picture as the show decodes it\n"
+    "\n"
+    "Exit status:\n"
+    "  0         decoded and written\n"
+    "  1         IN.jpg cannot be read or decoded (\"error CODE\" on stdout, what is\n"
+    "            wrong on stderr), or OUT.ppm cannot be written\n"
+    "  2         a bad command line\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kHelp, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("jpegdecode (Tidewater) %s\n", DEMO_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     bool portable = false;
     int arg = 1;
     if (arg < argc && std::strcmp(argv[arg], "--portable") == 0) {
@@ -18,7 +52,8 @@ int main(int argc, char** argv) {
         ++arg;
     }
     if (argc - arg != 2) {
-        std::fprintf(stderr, "usage: jpegdecode [--portable] IN.jpg OUT.ppm\n");
+        std::fprintf(stderr, "jpegdecode: usage: jpegdecode [--portable] IN.jpg OUT.ppm\n"
+                             "Try 'jpegdecode --help' for more information.\n");
         return 2;
     }
     const char* inPath = argv[arg];

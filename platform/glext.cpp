@@ -2,6 +2,7 @@
 // asks its system for them).
 
 #include "platform/gl.h"
+#include "platform/program_name.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ Fn entry(Fn& cache, const char* name, const char* alternative = nullptr) {
         cache = reinterpret_cast<Fn>(resolve(name));
         if (!cache && alternative) cache = reinterpret_cast<Fn>(resolve(alternative));
         if (!cache) {
-            std::fprintf(stderr, "demo: the GL driver has no %s\n", name);
+            std::fprintf(stderr, "%s: the GL driver has no %s\n", platform::programName(), name);
             std::exit(1);
         }
     }

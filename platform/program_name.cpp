@@ -1,4 +1,4 @@
-// The program's name for its messages (see program_name.h).
+// The running program's name (see program_name.h).
 
 #include "platform/program_name.h"
 
@@ -8,7 +8,7 @@ namespace {
 const char* name = "demo";
 }  // namespace
 
-void setProgramName(const char* programName) { name = programName; }
 const char* programName() { return name; }
+void setProgramName(const char* programName) { name = programName; }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
-// The name a program's messages start with ("demo", "demo-capture"), set once at
-// start; "demo" until then.
+// The name of the running program ("demo", "demo-fixed", "demo-capture"), which
+// starts every line it writes on stderr, so a message in a log says who wrote it.
 #pragma once
 
 namespace platform {
 
-void setProgramName(const char* name);
+// "demo" until the program sets its own (start_up.h does, first thing).
 const char* programName();
+// `name` must outlive the program (a literal).
+void setProgramName(const char* name);
 
 }  // namespace platform

@@ -23,7 +23,7 @@ status=0
   status=$?
 cat "$log"
 if [ "$status" != 0 ]; then echo "sanitize: demo-capture ended with status $status"; exit 1; fi
-if grep -Eq "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|demo: scene [0-9]+, frame" "$log"; then
+if grep -Eq "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|demo(-capture)?: scene [0-9]+, frame" "$log"; then
   echo "sanitize: reports above"
   exit 1
 fi

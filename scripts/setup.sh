@@ -9,6 +9,8 @@
 #                             (build-windows/) that they run under Wine
 #   scripts/setup.sh windows  what scripts/build-windows.sh needs: the cross
 #                             compiler and the data pack
+#   scripts/setup.sh package  also what cpack needs for the Debian package (manual
+#                             pages, dependencies computed); tests need it too
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,12 +27,15 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg xfonts-base
 )
+# Manual pages from --help, and dpkg-shlibdeps (with file) for the package's dependencies.
+package_packages=(help2man dpkg-dev file)
 # The posix flavour of mingw-w64's C++ compiler (std::thread), and Wine for the tests.
 windows_packages=(g++-mingw-w64-x86-64-posix zip)
 wine_packages=(wine wine64)
 
 packages=("${run_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}")
+[ "$mode" = package ] && packages+=("${package_packages[@]}")
 [ "$mode" = windows ] && packages+=("${windows_packages[@]}")
 
 missing=()

@@ -12,10 +12,14 @@
 
 #include "shell/capture.h"
 
+#include "shell/command_line.h"
+#include "shell/data_folder.h"
+#include "shell/progress.h"
 #include "platform/capture_io.h"
 #include "platform/data_file.h"
 #include "platform/fatal_signal.h"
 #include "platform/gl.h"
+#include "platform/host.h"
 #include "platform/line_file.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -46,9 +50,6 @@
 namespace {
 
 // ---- options -------------------------------------------------------------------
-
-constexpr const char* kHelpName = "--help";
-constexpr const char* kHelpShort = "-h";
 
 // Decimal only: strtod also reads "0x10" as sixteen, which nobody means by a time.
 bool parseDouble(const char* text, double* out) {
@@ -106,101 +107,117 @@ bool parseSize(const char* text, int* width, int* height) {
 }
 
 // Each applier takes the option's value (null for a flag) and returns null, or
-// what a good value would have been.
+// what a good value would have been. Paths are taken from the folder the user
+// started in, whichever folder holds the data pack.
 using Apply = const char* (*)(const char* value, CaptureOptions* options);
 
 struct OptionRow {
-    const char* name;
-    const char* valueName;  // null for a flag
-    const char* help;
-    Apply apply;            // null for --help, which is handled before everything else
+    CommandOption option;
+    Apply apply;
 };
 
 const OptionRow kOptions[] = {
-    {"--from", "SECONDS", "first moment written (default 0); earlier frames are rendered, not written",
+    {{"--from", 0, "SECONDS", "first moment written (default 0); the frames before it are rendered, not written"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseDouble(v, &o->from) && o->from >= 0 ? nullptr : "seconds >= 0";
      }},
-    {"--to", "SECONDS", "last moment rendered (default: the end of the show)",
+    {{"--to", 0, "SECONDS", "last moment rendered (default 314, the end of the show)"},
      [](const char* v, CaptureOptions* o) -> const char* {
          o->toGiven = true;
          return parseDouble(v, &o->to) && o->to >= 0 ? nullptr : "seconds >= 0";
      }},
-    {"--fps", "N", "frames per second of the fixed clock, 1 to 1000 (default 60)",
+    {{"--fps", 0, "N", "frames per second of the fixed clock, 1 to 1000 (default 60)"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->fps) && o->fps >= 1 && o->fps <= 1000 ? nullptr : "1 to 1000";
      }},
-    {"--size", "WxH", "frame size, 320x240 up to the renderer's limit (default 800x600); the 4:3 picture "
-                      "is centred between black bars",
+    {{"--size", 0, "WxH", "frame size, from 320x240 up to the renderer's limit (default 800x600); the 4:3 "
+                          "picture is centred between black bars"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseSize(v, &o->width, &o->height) ? nullptr : "WxH, at least 320x240, at most 16384x16384";
      }},
-    {"--supersample", "N", "draw N times larger and filter down, 1 to 4 (default 1): smooth edges",
+    {{"--supersample", 0, "N", "draw N times larger and filter down, 1 to 4 (default 1): smooth edges"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->supersample) && o->supersample >= 1 && o->supersample <= 4 ? nullptr : "1 to 4";
      }},
-    {"--scene", "K", "render scene K (0 to 10) alone, every frame",
+    {{"--scene", 0, "K", "render scene K (0 to 10) alone, every frame"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->scene) && o->scene >= 0 && o->scene < kSceneCount ? nullptr : "0 to 10";
      }},
-    {"--every", "N", "write one frame in N (default 1)",
+    {{"--every", 0, "N", "write one frame in N (default 1)"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseInt(v, &o->every) && o->every >= 1 ? nullptr : "1 or more";
      }},
-    {"--at", "T1,T2,...", "write only the first frame at or after each of these moments",
+    {{"--at", 0, "T1,T2,...", "write only the first frame at or after each of these moments (seconds)"},
      [](const char* v, CaptureOptions* o) -> const char* {
          return parseMoments(v, &o->at) ? nullptr : "seconds >= 0, separated by commas";
      }},
-    {"--out", "DIR", "write frame-NNNNNN.png and frames.txt (name and time of each) into DIR",
+    {{"--out", 0, "DIR", "write frame-NNNNNN.png and frames.txt (the name and time of each) into DIR"},
      [](const char* v, CaptureOptions* o) -> const char* {
-         o->outDir = v;
+         o->outDir = userPath(v);
          return *v ? nullptr : "a folder's name";
      }},
-    {"--video", "FILE.mp4", "make a video with ffmpeg (H.264, AAC; .mkv too), with the soundtrack when the "
-                            "whole show runs",
+    {{"--video", 0, "FILE", "make a video with ffmpeg: H.264 and AAC in FILE.mp4 (or .mkv), with the "
+                            "soundtrack when the whole show runs"},
      [](const char* v, CaptureOptions* o) -> const char* {
-         o->video = v;
+         o->video = userPath(v);
          return *v ? nullptr : "a file's name";
      }},
-    {"--bench", nullptr, "write nothing; print each scene's frame times, wall and CPU",
+    {{"--bench", 0, nullptr, "write nothing; print each scene's frame times, wall and CPU (a timedemo)"},
      [](const char*, CaptureOptions* o) -> const char* {
          o->bench = true;
          return nullptr;
      }},
-    {"--fragments", nullptr, "with --bench: also the fragments each frame draws, and the scenes' efficiency",
+    {{"--fragments", 0, nullptr, "with --bench: also the fragments each frame draws, and each scene's "
+                                 "efficiency"},
      [](const char*, CaptureOptions* o) -> const char* {
          o->fragments = true;
          return nullptr;
      }},
-    {kHelpName, nullptr, "print this and do nothing else (also -h)", nullptr},
+    {{"--quiet", 'q', nullptr, "say nothing but problems: no plan, progress or summary"},
+     [](const char*, CaptureOptions* o) -> const char* {
+         o->quiet = true;
+         return nullptr;
+     }},
+};
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+const HelpExample kExamples[] = {
+    {"demo-capture --from 12 --to 13 --fps 10 --out frames", "ten PNG frames of the 13th second, and frames.txt"},
+    {"demo-capture --at 30,95,140 --out moments", "one frame at each of three moments"},
+    {"demo-capture --scene 10 --to 7 --fps 10 --out captions", "scene 10 alone, from its start"},
+    {"demo-capture --video show.mp4", "the whole show with its soundtrack, at 800x600 and 60 fps"},
+    {"demo-capture --size 1920x1080 --supersample 2 --video show.mp4", "1080p, smoothed (takes about an hour)"},
+    {"demo-capture --bench --fps 5", "the frame times of every scene"},
 };
 
-void printUsage(std::FILE* to) {
-    std::fputs("usage: demo-capture [OPTION]... (--out DIR | --video FILE.mp4 | --bench), run from the data folder\n",
-               to);
-    for (const OptionRow& row : kOptions) {
-        char left[32];
-        std::snprintf(left, sizeof left, "%s %s", row.name, row.valueName ? row.valueName : "");
-        std::fprintf(to, "  %-19s %s\n", left, row.help);
-    }
-}
+const HelpStatus kStatuses[] = {
+    {"0", "done"},
+    {"1", "a frame, frames.txt, the video or the help could not be written, or the window, GL or the data "
+          "pack could not be had (a partial frame or an unplayable video is removed)"},
+    {"2", "a bad command line, a range that holds no frame to write, or an output that is refused (one of "
+          "the show's data files, or not writable); nothing is rendered"},
+    {"3", "the frames were written, but a scene left GL in a state it must not (named above)"},
+    {"130, 143", "stopped by Ctrl-C or SIGTERM after the current frame, with frames.txt closed or the video "
+                 "finished"},
+};
 
-const OptionRow* findOption(const char* name) {
-    for (const OptionRow& row : kOptions) {
-        if (std::strcmp(row.name, name) == 0) return &row;
-    }
-    return nullptr;
-}
-
-// "--bench" or "-h" in the place of a value is the next option, not a value; a
-// negative number is a value (a bad one, said as such).
-bool looksLikeOption(const char* text) {
-    return text[0] == '-' && text[1] != '\0' && !std::isdigit(static_cast<unsigned char>(text[1])) && text[1] != '.';
-}
+const ProgramHelp kHelp = {
+    "demo-capture",
+    "[OPTION]... --out DIR\n[OPTION]... --video FILE\n[OPTION]... --bench",
+    "Renders the show on a fixed clock (frame n at n/fps seconds) without showing a window, and writes PNG "
+    "frames, a video with the soundtrack, or the frame times of each scene. Every frame is the same however "
+    "the range starts: the frames before --from are rendered too.",
+    kExamples, sizeof kExamples / sizeof kExamples[0],
+    kStatuses, sizeof kStatuses / sizeof kStatuses[0],
+    "Progress goes to stderr: on a terminal one line, rewritten twice a second, with the frames done, the "
+    "rate and the time left; in a log a plain line every 10 s or 5 %; a summary at the end.\n"
+    "The data pack (textures/ and meshes/) is read from the working folder when it holds it, else from the "
+    "installed data folder (share/games/tidewater beside the programs' games/ folder), else from beside the "
+    "program; paths given on the command line are taken from the working folder.",
+};
 
 int badValue(const char* option, const char* value, const char* why) {
-    std::fprintf(stderr, "demo-capture: bad value for %s: '%s' (%s)\n", option, value, why);
-    return 2;
+    return commandLineMistake("demo-capture", "bad value for %s: '%s' (%s)", option, value, why);
 }
 
 double frameTime(long n, int fps) { return static_cast<double>(n) / fps; }
@@ -372,34 +389,14 @@ bool videoCanBeMade(const CaptureOptions& options);
 }  // namespace
 
 int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
-    // Help wins over whatever else is on the line. Help that cannot be written (a
-    // full disk, a closed pipe) is a failure like any other write.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], kHelpName) == 0 || std::strcmp(argv[i], kHelpShort) == 0) {
-            printUsage(stdout);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-                std::fprintf(stderr, "demo-capture: cannot write the help: %s\n", std::strerror(errno));
-                return 1;
-            }
-            return 0;
-        }
-    }
-    for (int i = 1; i < argc; ++i) {
-        const OptionRow* row = findOption(argv[i]);
-        if (!row || !row->apply) {
-            std::fprintf(stderr, "demo-capture: unknown option '%s'\n", argv[i]);
-            printUsage(stderr);
-            return 2;
-        }
-        const char* value = nullptr;
-        if (row->valueName) {
-            if (i + 1 >= argc || looksLikeOption(argv[i + 1])) {
-                std::fprintf(stderr, "demo-capture: %s needs a value (%s)\n", row->name, row->valueName);
-                return 2;
-            }
-            value = argv[++i];
-        }
-        if (const char* why = row->apply(value, options)) return badValue(row->name, value, why);
+    CommandOption table[kOptionCount];
+    for (int i = 0; i < kOptionCount; ++i) table[i] = kOptions[i].option;
+    std::vector<FoundOption> found;
+    const int status = parseCommandLine(kHelp, table, kOptionCount, argc, argv, &found);
+    if (status != kCommandLineGoesAhead) return status;
+    for (const FoundOption& option : found) {
+        const OptionRow& row = kOptions[option.row];
+        if (const char* why = row.apply(option.value, options)) return badValue(row.option.name, option.value, why);
     }
     // Only a --to that was given can be before --from; a --from past the default end
     // is a range without frames, said as such below.
@@ -410,13 +407,10 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
         return badValue("--to", to, why);
     }
     if (options->outDir.empty() && options->video.empty() && !options->bench) {
-        std::fprintf(stderr, "demo-capture: nothing to do: give --out DIR, --video FILE.mp4 or --bench\n");
-        printUsage(stderr);
-        return 2;
+        return commandLineMistake("demo-capture", "nothing to do: give --out DIR, --video FILE or --bench");
     }
     if (options->fragments && !options->bench) {
-        std::fprintf(stderr, "demo-capture: --fragments counts for --bench only\n");
-        return 2;
+        return commandLineMistake("demo-capture", "--fragments counts for --bench only");
     }
     // The picture is drawn at its size times the supersampling: that is what must
     // fit the largest any renderer draws into (this one's own limit, if lower, is
@@ -436,9 +430,8 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
         return badValue("--size", size, "even sides for --video (H.264 in 4:2:0)");
     }
     if (options->bench && (!options->outDir.empty() || !options->video.empty())) {
-        std::fprintf(stderr, "demo-capture: --bench writes nothing: give %s or --bench, not both\n",
-                     options->outDir.empty() ? "--video" : "--out");
-        return 2;
+        return commandLineMistake("demo-capture", "--bench writes nothing: give %s or --bench, not both",
+                                  options->outDir.empty() ? "--video" : "--out");
     }
     if (!options->at.empty()) {
         dropMomentsPastTheEnd(options);
@@ -448,6 +441,8 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
             options->to = *std::max_element(options->at.begin(), options->at.end()) + 1.0 / options->fps;
     }
     if (planCapture(*options).written == 0) return noFrameToWrite(*options);
+    // From here on the data pack is read: its files must not be written over.
+    if (!dataFolderReady("demo-capture")) return 1;
     if (refusesDataFiles(*options)) return 2;
     if (!options->video.empty() && !videoCanBeMade(*options)) return 2;
     if (!options->outDir.empty() && !prepareOutDir(options->outDir)) return 2;
@@ -925,14 +920,12 @@ double firstWrittenTime(const CaptureOptions& options) {
 
 namespace {
 
-// The progress line is rewritten in place; anything else said while it stands
-// starts on a line of its own.
-bool progressOpen = false;
+// The progress line is rewritten in place on a terminal; anything else said while
+// it stands starts on a line of its own.
+CaptureProgress* activeProgress = nullptr;
 
 void endProgressLine() {
-    if (!progressOpen) return;
-    std::fputc('\n', stderr);
-    progressOpen = false;
+    if (activeProgress) activeProgress->endLine();
 }
 
 FrameFiles* activeFrames = nullptr;
@@ -965,7 +958,8 @@ int runCapture(const CaptureOptions& options) {
     captureTime = 0.0;
 
     const CapturePlan plan = planCapture(options);
-    std::fprintf(stderr, "demo-capture: %ld frames to render (%.3f to %.3f s at %d fps), %ld to %s\n", plan.rendered,
+    if (!options.quiet)
+        std::fprintf(stderr, "demo-capture: %ld frames to render (%.3f to %.3f s at %d fps), %ld to %s\n", plan.rendered,
                  frameTime(1, options.fps), frameTime(plan.rendered, options.fps), options.fps, plan.written,
                  options.bench ? "time" : "write");
     const bool withSound =
@@ -1013,8 +1007,15 @@ int runCapture(const CaptureOptions& options) {
         composeFrame(fit, rendered.data(), frame);
     };
     long written = 0;
+    long kept = 0;  // frames written, or timed with --bench
     long last = 0;
     int status = 0;
+    // The clock starts once the show has loaded: loading is not rendering.
+    const CaptureProgress::Mode mode = options.quiet ? CaptureProgress::Mode::Quiet
+                                       : platform::isTerminal(stderr) ? CaptureProgress::Mode::Terminal
+                                                                      : CaptureProgress::Mode::Log;
+    CaptureProgress progress(mode, stderr, "demo-capture", plan.rendered, platform::readClock());
+    activeProgress = &progress;
 
     for (long n = 1; n <= plan.rendered; ++n) {
         if (quitRequested() && stopSignal == 0) stopSignal = SIGTERM;
@@ -1022,6 +1023,7 @@ int runCapture(const CaptureOptions& options) {
         captureTime = frameTime(n, options.fps);
         const bool wanted = writesFrame(n, captureTime, options);
         const bool timed = options.bench && wanted;
+        if (wanted) ++kept;
         if (timed) timedemo.startFrame();
         platform::keepFatalSignalsCaught();  // the driver's compiler starts on early frames
         const bool goesOn = frameStep();
@@ -1056,16 +1058,27 @@ int runCapture(const CaptureOptions& options) {
                 }
             }
             ++written;
-            std::fprintf(stderr, "\rdemo-capture: frame %ld at %.3f s, %ld of %ld written", n, captureTime, written,
-                         plan.written);
-            progressOpen = true;
         }
+        progress.frameDone(platform::readClock(), n, captureTime, written == 0);
         if (!goesOn) break;
     }
     endProgressLine();
     if (filesWanted && !files.finish()) status = 1;
     activeFrames = nullptr;
     if (videoStarted && !finishVideo(options, videoFailed, &video)) status = 1;
+    if (status == 0 && stopSignal == 0) {
+        std::uint64_t bytes = 0;
+        std::string where;
+        if (!options.video.empty()) {
+            bytes = platform::fileInfo(options.video.c_str()).size;
+            where = options.video;
+        } else if (filesWanted) {
+            bytes = framesOnDisk(options.outDir);
+            where = options.outDir;
+        }
+        progress.summary(platform::readClock(), last, kept, bytes, where);
+    }
+    activeProgress = nullptr;
     if (options.bench) timedemo.report(options.width, options.height);
     destroyWindow();
     platform::releaseLock();

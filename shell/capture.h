@@ -5,13 +5,16 @@
 // so every frame is reproducible: a range rendered from --from is the same as the
 // same frames of a run from 0 (frames before --from are rendered, not written).
 //
-// It behaves as a command-line tool: --help prints the options and does nothing
-// else; a bad command line is named and ends with status 2 before anything is
-// rendered, and so does a range that would write no frame, an output that is one of
+// It behaves as a command-line tool (command_line.h): --help prints the options,
+// examples and exit statuses and does nothing else, --version the version; a bad
+// command line is named in one line, with a pointer to --help, and ends with status
+// 2 before anything is rendered, and so does a range that would write no frame, an output that is one of
 // the show's data files (the same file, whatever its name), or a folder or video
 // file that cannot be written; --at moments past the end of the show are named and
 // dropped; the count of frames to render and write is printed before rendering
-// starts. Ctrl-C and SIGTERM stop the run after the current frame, with the video
+// starts, the progress while it renders (progress.h) and a summary at the end
+// (none of them with --quiet). It reads the data pack found by data_folder.h;
+// paths on its command line are the user's, wherever the pack is. Ctrl-C and SIGTERM stop the run after the current frame, with the video
 // finished or frames.txt closed, and status 128 + the signal's number (at once while
 // the show loads, when nothing has been written). A write that fails (a full disk)
 // ends the run with status 1; the PNG it was writing, or the unplayable video, is
@@ -35,6 +38,7 @@ struct CaptureOptions {
     std::vector<double> at;  // with moments, only the first frame at or after each is written
     bool bench = false;
     bool fragments = false;  // with bench: count them with GL queries
+    bool quiet = false;      // no plan, progress or summary lines
     std::string outDir;
     std::string video;
 };

@@ -1,6 +1,7 @@
 // The load sequence.
 
 #include "shell/load.h"
+#include "platform/program_name.h"
 
 #include "assets/asset_bank.h"
 #include "platform/platform.h"
@@ -20,7 +21,7 @@
 
 void startMusic() {
     if (!FSOUND_Init(44100, 32, FSOUND_INIT_GLOBALFOCUS)) {
-        std::fprintf(stderr, "demo: no sound output could be opened\n");
+        std::fprintf(stderr, "%s: no sound output could be opened\n", platform::programName());
         std::exit(1);
     }
     if (sceneSelector == -1 && musicEnabled) {
@@ -28,12 +29,12 @@ void startMusic() {
         // on demo time, in silence, and says so.
         FSOUND_SAMPLE* soundtrack = FSOUND_Sample_Load(FSOUND_FREE, kSoundtrackFile, FSOUND_NORMAL, 0);
         if (!soundtrack) {
-            std::fprintf(stderr, "demo: soundtrack %s: %s, the show plays in silence\n", kSoundtrackFile,
+            std::fprintf(stderr, "%s: soundtrack %s: %s, the show plays in silence\n", platform::programName(), kSoundtrackFile,
                          platform::soundLoadFailure());
         } else if (const SoundtrackFile file = inspectSoundtrack(kSoundtrackFile); !file.problem && !file.complete) {
             // It plays what it holds; past that the music is silent and holds still.
-            std::fprintf(stderr, "demo: soundtrack %s: the file ends early, after %.1f s of sound; the rest of the "
-                         "show plays in silence\n", kSoundtrackFile, file.seconds);
+            std::fprintf(stderr, "%s: soundtrack %s: the file ends early, after %.1f s of sound; the rest of the "
+                         "show plays in silence\n", platform::programName(), kSoundtrackFile, file.seconds);
         }
         FSOUND_Sample_SetMode(soundtrack, FSOUND_LOOP_OFF);
         FSOUND_PlaySound(FSOUND_FREE, soundtrack);

@@ -1,6 +1,7 @@
 // The registry and the dispatch.
 
 #include "shell/registry.h"
+#include "platform/program_name.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
@@ -119,7 +120,7 @@ HygieneSnapshot takeSnapshot() {
 
 void violation(int scene, const char* what) {
     ++hygieneViolations;
-    std::fprintf(stderr, "demo: scene %d, frame %ld: %s\n", scene, dispatchedFrames, what);
+    std::fprintf(stderr, "%s: scene %d, frame %ld: %s\n", platform::programName(), scene, dispatchedFrames, what);
 }
 
 void checkHygiene(int scene, const HygieneSnapshot& before) {

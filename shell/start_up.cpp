@@ -13,14 +13,13 @@
 
 namespace {
 
-const char* programName = "demo";
 const char* stage = "starting";
 
 // Runs inside a failed allocation: nothing here may allocate, and nothing after it
 // may run (destructors and exit handlers could allocate again).
 void outOfMemory() {
     char line[256];
-    const int length = std::snprintf(line, sizeof line, "%s: out of memory while %s\n", programName, stage);
+    const int length = std::snprintf(line, sizeof line, "%s: out of memory while %s\n", platform::programName(), stage);
     const std::size_t size = length < 0 ? 0 : static_cast<std::size_t>(length) < sizeof line ? length : sizeof line - 1;
     platform::writeErrorAndExit(line, size, 1);
 }
@@ -28,7 +27,6 @@ void outOfMemory() {
 }  // namespace
 
 void startProgram(const char* name) {
-    programName = name;
     platform::setProgramName(name);
     platform::guardStandardStreams();
     platform::shareArenasUnderLimit();
@@ -57,7 +55,7 @@ bool driverFitsMemory(std::uint64_t pictureBytes) {
     if (pictureBytes >= 64 * 1024 * 1024)
         std::snprintf(picture, sizeof picture, " and %.0f MB for the picture", pictureBytes / kMegabyte);
     std::fprintf(stderr, "%s: an address-space limit of %.0f MB (ulimit -v) is too little: the GL driver with its %d "
-                 "rasteriser thread%s%s needs about %.0f MB here; %s\n", programName, needs.limit / kMegabyte,
+                 "rasteriser thread%s%s needs about %.0f MB here; %s\n", platform::programName(), needs.limit / kMegabyte,
                  needs.threads, needs.threads == 1 ? "" : "s", picture, needs.needed / kMegabyte, advice);
     return false;
 }

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 // Guards the standard streams and installs the out-of-memory handler; `name`
-// ("demo", "demo-capture") starts the out-of-memory line.
+// ("demo", "demo-fixed", "demo-capture") starts every message the program writes.
 void startProgram(const char* name);
 
 // Under an address-space limit (ulimit -v) that the GL driver cannot live within

@@ -10,6 +10,7 @@
 //   main loop
 
 #include "shell/window.h"
+#include "platform/program_name.h"
 
 #include "platform/dialog.h"
 #include "platform/fatal_signal.h"
@@ -99,7 +100,7 @@ bool runSetupDialog() {
     const std::intptr_t result =
         platform::dialogBox(resources::kSetupDialogId, items, resources::kSetupDialogControlCount, kQuestionCaption,
                             setupDialogProc);
-    if (result < 0) std::fprintf(stderr, "demo: the start-up dialog cannot be shown (no screen)\n");
+    if (result < 0) std::fprintf(stderr, "%s: the start-up dialog cannot be shown (no screen)\n", platform::programName());
     return result == 1;
 }
 
@@ -270,7 +271,7 @@ void pollWhileLoading() {
     platform::Message message;
     while (platform::peekMessage(&message)) {
         if (asksToStop(message)) {
-            std::fprintf(stderr, "demo: stopped while loading\n");
+            std::fprintf(stderr, "%s: stopped while loading\n", platform::programName());
             stopMusic();
             destroyWindow();
             std::exit(0);

@@ -1,4 +1,5 @@
 #include "toolkit/offscreen.h"
+#include "platform/program_name.h"
 
 #include "platform/gl.h"
 #include "platform/platform.h"
@@ -17,7 +18,7 @@ struct OffscreenTarget::Surface {
 namespace {
 
 [[noreturn]] void noOffscreen(const char* why) {
-    std::fprintf(stderr, "demo: no offscreen surface: %s\n", why);
+    std::fprintf(stderr, "%s: no offscreen surface: %s\n", platform::programName(), why);
     std::exit(1);
 }
 

@@ -8,6 +8,7 @@
 //   the six calls, and closing
 
 #include "platform/sound.h"
+#include "platform/program_name.h"
 
 #include "platform/platform.h"
 #include "platform/vorbis_sample.h"
@@ -249,7 +250,7 @@ bool FSOUND_Init(int rate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
     if (!exitHookSet) exitHookSet = std::atexit(closeAtExit) == 0;
     mixRate = rate;
     silent = !openDevice();
-    if (silent) std::fprintf(stderr, "demo: no audio device, the soundtrack plays silently\n");
+    if (silent) std::fprintf(stderr, "%s: no audio device, the soundtrack plays silently\n", platform::programName());
     initialised = true;
     return true;
 }

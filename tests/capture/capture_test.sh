@@ -53,35 +53,51 @@ CASES
 out=$(run --fps 10 2>&1); [ $? = 2 ] || fail "no output chosen but accepted"
 
 # ---- --help and -h: the options on stdout, one line each, status 0, nothing else done
-options=13
+options=15
 while read -r line; do
   # shellcheck disable=SC2086
   out=$(run $line 2>"$work/help.err"); code=$?
   [ "$code" = 0 ] || fail "'$line': exit status $code, not 0"
-  [ "$(grep -c '^  -' <<<"$out")" = "$options" ] || fail "'$line': not one line per option: $out"
+  [ "$(grep -cE '^  (-[a-zA-Z], |    )--[a-z]' <<<"$out")" = "$options" ] || fail "'$line': not one line per option: $out"
   [ -s "$work/help.err" ] && fail "'$line': wrote to stderr: $(cat "$work/help.err")"
   [ -e "$work/helped" ] && fail "'$line': made the output folder"
 done <<CASES
 --help
 -h
+--he
 --to 1 --out $work/helped --help
 --bogus -h
 --out $work/helped --fps 0 -h
+--out --help
 CASES
 
-# ---- unknown options and stray words: named, with the usage, status 2
-while IFS='|' read -r word line; do
+# ---- mistakes on the line: one line naming it, the Try line, status 2, no usage
+while IFS='|' read -r says line; do
   # shellcheck disable=SC2086
   out=$(run $line 2>&1 >/dev/null); code=$?
   [ "$code" = 2 ] || fail "'$line': exit status $code, not 2"
-  grep -q "unknown option '$word'" <<<"$out" || fail "'$line': does not name '$word': $out"
-  grep -q "^usage:" <<<"$out" || fail "'$line': no usage: $out"
+  [ "$out" = "demo-capture: $says"$'\n'"Try 'demo-capture --help' for more information." ] ||
+    fail "'$line': not said in one line and the Try line: $out"
 done <<'CASES'
---bogus|--bogus
---bogus|--bogus 1
-stray|stray
-stray|--to 1 --bench stray
+unknown option '--bogus'|--bogus
+unknown option '--bogus'|--bogus 1
+unknown option '-x'|-x --bench
+option '--f' is ambiguous: --from, --fps, --fragments|--f 3 --bench
+--bench takes no value|--bench=yes
+unexpected argument 'stray'|stray
+unexpected argument 'stray'|--to 1 --bench stray
+unexpected argument '--bench'|--to 1 -- --bench
+nothing to do: give --out DIR, --video FILE or --bench|--fps 10
+bad value for --fps: 'ten' (1 to 1000)|--fps=ten --bench
 CASES
+
+# ---- the spellings of other tools: --opt=value, prefixes, "--" at the end
+for line in "--scene=10 --fps=4 --to=0.5 --bench" "--sc 10 --fp 4 --to 0.5 --be" "--scene 10 --fps 4 --to 0.5 --bench --"; do
+  # shellcheck disable=SC2086
+  run $line >/dev/null 2>"$work/spelled.err" || fail "'$line': refused: $(cat "$work/spelled.err")"
+  grep -q "2 frames to render (0.250 to 0.500 s at 4 fps), 2 to time" "$work/spelled.err" ||
+    fail "'$line': not read as written: $(cat "$work/spelled.err")"
+done
 
 # ---- an option where a value should be: not taken as the value
 out=$(cd "$work" && "$capture" --out --bench 2>&1); code=$?
@@ -196,10 +212,13 @@ CASES
 [ -c /dev/full ] && [ ! -e "$work/outside.mp4" ] || fail "--video: /dev/full or the link's target was touched"
 
 # ---- Ctrl-C and SIGTERM: stop after the frame, files complete, status 128 + signal
-# Waits until the run has written $2 frames (its progress line says so).
+# Waits until the run has rendered $2 frames: its stderr is a log, so its progress
+# comes as plain lines ("demo-capture: frame N/TOTAL ...") once it has worked a second.
 wait_written() {
+  local done
   for _ in $(seq 1 600); do
-    grep -q "$2 of" "$1" 2>/dev/null && return 0
+    done=$(grep -oE '^demo-capture: frame [0-9]+/' "$1" 2>/dev/null | tail -n 1 | tr -dc 0-9)
+    [ -n "$done" ] && [ "$done" -ge "$2" ] && return 0
     sleep 0.1
   done
   return 1
@@ -222,13 +241,16 @@ whole_and_listed() {
 # the default, as at a terminal. SIGHUP is the terminal closing.
 for signal in INT TERM HUP; do
   status=$(case $signal in INT) echo 130 ;; TERM) echo 143 ;; HUP) echo 129 ;; esac)
-  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$work/stop.err" &
+  # A log of its own: the one before still holds progress lines, which the background
+  # job may not have emptied yet when the wait starts reading.
+  err=$work/stop-$signal.err
+  (cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --out "$work/stop-$signal") 2>"$err" &
   pid=$!
-  wait_written "$work/stop.err" 3 || fail "SIG$signal: no frames written"
+  wait_written "$err" 3 || fail "SIG$signal: no frames written"
   kill -$signal $pid
   wait $pid; code=$?
   [ "$code" = $status ] || fail "SIG$signal: exit status $code, not $status"
-  grep -q "stopped" "$work/stop.err" || fail "SIG$signal: not said"
+  grep -q "stopped" "$err" || fail "SIG$signal: not said"
   pngs=$(ls "$work/stop-$signal" | grep -c '^frame-.*\.png$')
   [ "$pngs" -ge 3 ] && [ "$pngs" -lt 1000 ] || fail "SIG$signal: $pngs frames"
   why=$(whole_and_listed "$work/stop-$signal") || fail "SIG$signal: $why"
@@ -260,9 +282,9 @@ if command -v Xvfb >/dev/null; then
 else
   fail "Xvfb is missing (./test.sh installs it)"
 fi
-(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop.err" &
+(cd "$data" && exec env --default-signal=INT "$capture" --to 100 --fps 10 --video "$work/stopped.mp4") 2>"$work/stop-video.err" &
 pid=$!
-wait_written "$work/stop.err" 3 || fail "video: no frames written"
+wait_written "$work/stop-video.err" 3 || fail "video: no frames written"
 kill -INT $pid
 wait $pid; code=$?
 [ "$code" = 130 ] || fail "video, SIGINT: exit status $code, not 130"

@@ -74,11 +74,11 @@ while IFS='|' read -r file scene damage says; do
   out=$(cd "$pack" && timeout 60 "$capture" --scene "$scene" --to 0.25 --fps 4 --bench 2>&1 </dev/null >/dev/null)
   code=$?
   [ "$code" = 1 ] || fail "$label: exit status $code, not 1"
-  lines=$(grep -c "^demo: " <<<"$out")
+  lines=$(grep -cE "^demo-capture: (texture|mesh) " <<<"$out")
   [ "$lines" = 1 ] || fail "$label: $lines lines from the show, not 1"
   kind=texture
   [[ $file == meshes/* ]] && kind=mesh
-  grep -Eq "^demo: $kind $file: $says$" <<<"$out" || fail "$label: not said as expected ($says)"
+  grep -Eq "^demo-capture: $kind $file: $says$" <<<"$out" || fail "$label: not said as expected ($says)"
   [ "$failures" = "$before" ] || echo "  it said: $out"
   rm -f "$pack/$file" && ln -s "$data/$file" "$pack/$file"
 done <<<"$cases"

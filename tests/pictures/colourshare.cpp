@@ -22,6 +22,8 @@
 //   dark           value < 0.16 (every channel below 41)
 // A pixel may be in more than one class (pale-cyan is also blue-violet).
 
+#include "version.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -142,11 +144,44 @@ int check(const char* path, const ColourClass& k, bool below, double limit) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
-                 " check FRAME.png CLASS below|above SHARE\nclasses:");
+                 "colourshare: usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
+                 " check FRAME.png CLASS below|above SHARE (classes:");
     for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, ")\nTry 'colourshare --help' for more information.\n");
     return 2;
+}
+
+int help() {
+    std::fputs("Usage: colourshare FRAME.png...\n"
+               "  or:  colourshare count CLASS SHARE FRAME.png...\n"
+               "  or:  colourshare check FRAME.png CLASS below|above SHARE\n"
+               "Says how much of each frame falls into a few colour classes, so that a look\n"
+               "can be counted over many frames: per frame the share of every class in\n"
+               "percent; with count, how many frames have more than SHARE (0 to 1) of their\n"
+               "pixels in CLASS, and which; with check, whether one frame's share of CLASS\n"
+               "is below (above) SHARE.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help              print this help and do nothing else\n"
+               "  -V, --version           print the version and do nothing else\n"
+               "\n"
+               "Classes:\n ",
+               stdout);
+    for (const ColourClass& k : kClasses) std::printf(" %s", k.name);
+    std::fputs("\n"
+               "\n"
+               "Examples:\n"
+               "  colourshare /tmp/frames/frame-*.png\n"
+               "      the shares of every class in each frame\n"
+               "  colourshare check frame.png orange above 0.05\n"
+               "      status 0 when more than 5 % of the frame is orange\n"
+               "\n"
+               "Exit status:\n"
+               "  0         done (check: the share is on the side asked)\n"
+               "  1         check: the share is not on the side asked\n"
+               "  2         a bad command line, or a frame that cannot be read\n",
+               stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool parseShare(const char* text, double* value) {
@@ -159,6 +194,11 @@ bool parseShare(const char* text, double* value) {
 
 int main(int argc, char** argv) {
     double limit = 0;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return help();
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0)) {
+        std::printf("colourshare (Tidewater) %s\n", DEMO_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (argc >= 5 && std::strcmp(argv[1], "count") == 0) {
         const ColourClass* k = findClass(argv[2]);
         if (!k || !parseShare(argv[3], &limit)) return usage();

@@ -18,8 +18,7 @@ if [ -z "${COMMAND_LINES_OWN_DISPLAY:-}" ]; then
   fi
   COMMAND_LINES_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
-export capture=$1 fixed=$2 xdriver=$3
-data=$4
+export capture=$1 fixed=$2 xdriver=$3 data=$4
 export work
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -41,6 +40,11 @@ head -c 36000 "$pack/meshes/Brennic-Tidewater.ogg" >"$cutpack/meshes/Brennic-Tid
 cp "$pack/meshes/Brennic-Tidewater.ogg" "$work/soundtrack.orig"
 mkdir -p "$work/linked" && ln -s "$pack/textures/loading.jpg" "$work/linked/frames.txt"
 ln "$pack/meshes/geo5.3dc" "$work/geo5-hardlink.mp4"
+# A folder that holds the pack's folders but not their files, an empty folder, and
+# the programs alone in a folder of their own, with no pack beside or above them.
+export nopics=$work/nopics
+mkdir -p "$nopics/textures" "$nopics/meshes" "$work/empty" "$work/alone/games"
+cp "$fixed" "$capture" "$work/alone/games/"
 
 # Helpers the rows call.
 export DEMO_AUTO_ANSWER=yes SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
@@ -149,8 +153,8 @@ done <<'CASES'
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg: the file ends early, after [0-9.]+ s of sound$|cd $cutpack && $capture --from 1 --to 3.5 --fps 4 --video $work/end.mp4|[ "$(streams_of $work/end.mp4)" = "video audio " ] && [ "$(frames_of $work/end.mp4)" = 11 ]
 1|^demo-capture: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads needs about [0-9]+ MB here; raise the limit to [0-9]+ MB$|ulimit -v 300000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|[ ! -e $work/lowmem/frame-000001.png ]
 1|^demo-capture: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its [0-9]+ rasteriser threads? needs about|ulimit -v 300000; $capture --to 0.25 --fps 4 --out $work/lowmem|
-1|^demo: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads needs|ulimit -v 300000; $lowmem $fixed|
-1|^demo: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its [0-9]+ rasteriser threads? needs|ulimit -v 300000; $fixed|
+1|^demo-fixed: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads needs|ulimit -v 300000; $lowmem $fixed|
+1|^demo-fixed: an address-space limit of 293 MB \(ulimit -v\) is too little: the GL driver with its [0-9]+ rasteriser threads? needs|ulimit -v 300000; $fixed|
 1|^demo-capture: an address-space limit of 1000 MB \(ulimit -v\) is too little: the GL driver with its 2 rasteriser threads and [0-9]+ MB for the picture needs about|ulimit -v 1024000; $lowmem $capture --size 8000x6000 --at 0.5 --out $work/lowmem|
 0||ulimit -v 600000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|[ -s $work/lowmem/frame-000001.png ]
 0||ulimit -v 1200000; $capture --to 0.25 --fps 4 --out $work/lowmem|[ -s $work/lowmem/frame-000001.png ]
@@ -158,16 +162,21 @@ done <<'CASES'
 1|^ERROR: Window Creation Error. \(GLX is not supported\)$|xvfb-run -a -s "-extension GLX -screen 0 640x480x24" $fixed|
 1|^ERROR: Failed To Register The Window Class. \(the display ':7777' cannot be opened\)$|DISPLAY=:7777 $fixed|
 0||run_and_term 2>&-|
-0|^demo: stopped while a question was asked$|cd $work && DEMO_AUTO_ANSWER=maybe term_at_question|
-0|^demo: stopped while loading$|stop_while_loading TERM|
-0|^demo: stopped while loading$|stop_while_loading Escape|
-0|^demo: stopped while loading$|stop_while_loading close|
-1|^demo: texture textures/loading.jpg: cannot open$|cd $work && DEMO_AUTO_ANSWER=YES $fixed|
-1|^demo: texture textures/loading.jpg: cannot open$|cd $work && DEMO_AUTO_ANSWER='yes ' $fixed|
-1|^demo: texture textures/loading.jpg: cannot open$|cd $work && DEMO_AUTO_ANSWER=1 $fixed|
-1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=No $fixed|
-1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=false $fixed|
-1|^demo: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $work && DEMO_AUTO_ANSWER=maybe decline_boxes|
+0|^demo-fixed: stopped while a question was asked$|cd $nopics && DEMO_AUTO_ANSWER=maybe term_at_question|
+0|^demo-fixed: stopped while loading$|stop_while_loading TERM|
+0|^demo-fixed: stopped while loading$|stop_while_loading Escape|
+0|^demo-fixed: stopped while loading$|stop_while_loading close|
+1|^demo-fixed: texture textures/loading.jpg: cannot open$|cd $nopics && DEMO_AUTO_ANSWER=YES $fixed|
+1|^demo-fixed: texture textures/loading.jpg: cannot open$|cd $nopics && DEMO_AUTO_ANSWER='yes ' $fixed|
+1|^demo-fixed: texture textures/loading.jpg: cannot open$|cd $nopics && DEMO_AUTO_ANSWER=1 $fixed|
+1|^ERROR: Program Will Now Close.$|cd $nopics && DEMO_AUTO_ANSWER=No $fixed|
+1|^ERROR: Program Will Now Close.$|cd $nopics && DEMO_AUTO_ANSWER=false $fixed|
+1|^demo-fixed: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $nopics && DEMO_AUTO_ANSWER=maybe decline_boxes|
+1|^demo-fixed: no data pack \(textures/ and meshes/\) in .*/empty \(the working folder\), .*/alone/share/games/tidewater, .*/alone/games or .*/alone/games/data; install the package|cd $work/empty && $work/alone/games/demo-fixed|
+1|^demo-capture: no data pack \(textures/ and meshes/\) in |cd $work/empty && $work/alone/games/demo-capture --at 1 --out frames|[ ! -e frames ] && [ ! -e $work/empty/frames ]
+0||cd $work/empty && $capture --scene 10 --fps=4 --to=0.5 --out=frames|[ -s $work/empty/frames/frame-000002.png ] && [ ! -e $data/frames ]
+0|^demo-capture: done: 2 frames rendered, 2 written in [0-9:]+ \([0-9.]+ fps\), [0-9.]+ [a-zA-Z]+ in .*/twoframes$|$capture --scene 10 --fps 4 --to 0.5 --out $work/twoframes|
+0||$capture --quiet --scene 10 --fps 4 --to 0.5 --out $work/quiet 2>$work/quiet.err|[ ! -s $work/quiet.err ] && [ -s $work/quiet/frame-000002.png ]
 CASES
 
 if [ "$failures" -gt 0 ]; then echo "$failures command-line case(s) failed"; exit 1; fi

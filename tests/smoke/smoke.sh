@@ -144,7 +144,9 @@ grep -q "^ERROR: Failed To Register The Window Class. (no display: neither DISPL
   "$work/noscreen.err" || fail "no screen: message or its cause missing: $(cat "$work/noscreen.err")"
 
 # ---- a missing data file ends the show with an error status and names the file
-(cd "$work" && exec "$fixed") 2>"$work/nodata.err" &
+# (a folder with textures/ and meshes/ holds the pack, files missing or not)
+mkdir -p "$work/nodata/textures" "$work/nodata/meshes"
+(cd "$work/nodata" && exec "$fixed") 2>"$work/nodata.err" &
 pid=$!
 wait_exit "$pid" 30
 [ "$status" = 124 ] && stop "$pid"
@@ -175,7 +177,7 @@ while IFS='|' read -r kind says; do
     cut) head -c 1000000 "$data/$soundtrack" >"$work/pack/$soundtrack" ;;
   esac
   play_and_end Escape "$kind soundtrack" "$work/sound.err" env -C "$work/pack" SDL_AUDIODRIVER=disk "$fixed"
-  grep -Eq "^demo: soundtrack $soundtrack: $says$" "$work/sound.err" ||
+  grep -Eq "^demo-fixed: soundtrack $soundtrack: $says$" "$work/sound.err" ||
     fail "$kind soundtrack: not said: $(cat "$work/sound.err")"
 done <<'CASES'
 missing|cannot open, the show plays in silence

@@ -106,7 +106,7 @@ show)
   [ "$status" = 0 ] || fail "demo.exe, Quit in the dialog: exit status $status"
 
   # A missing picture: status 1 and the line naming it.
-  mkdir -p "$work/empty"
+  mkdir -p "$work/empty/textures" "$work/empty/meshes"
   (cd "$work/empty" && exec wine "$build/demo-fixed.exe") 2>"$work/nodata.err" &
   pid=$!
   wait_exit "$pid" 60

@@ -1,0 +1,70 @@
+// The command lines of demo and demo-fixed (see show_command_line.h).
+
+#include "shell/show_command_line.h"
+
+#include "shell/command_line.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The statuses and notes of both programs; demo's have the dialog as well.
+#define SHOW_STATUSES(ended)                                                                                     \
+    {"0", "the show ended: " ended},                                                                           \
+    {"1", "the window, its GL context, the offscreen surface or a sound output could not be had, or the "      \
+          "data pack is missing or damaged (a message box or one line on stderr says which)"},                 \
+    {"2", "a bad command line"},
+const HelpStatus kDemoStatuses[] = {
+    SHOW_STATUSES("at its end (314 s), on Escape, the close box, Ctrl-C or SIGTERM, or Quit in the dialog")};
+const HelpStatus kFixedStatuses[] = {SHOW_STATUSES("at its end (314 s), on Escape, the close box, Ctrl-C or SIGTERM")};
+#undef SHOW_STATUSES
+
+#define SHOW_NOTES(dialog)                                                                                       \
+    "Keys: Escape ends the show; so do the window's close box and Alt+F4." dialog "\n"                          \
+    "The data pack (textures/ and meshes/) is read from the working folder when it holds it, else from the "   \
+    "installed data folder (share/games/tidewater beside the programs' games/ folder), else from beside the "  \
+    "program.\n"                                                                                                \
+    "To record the show, or look at any moment of it without a screen, use demo-capture."
+const char* const kDemoNotes = SHOW_NOTES(" In the dialog Enter runs the show and Escape quits.");
+const char* const kFixedNotes = SHOW_NOTES("");
+#undef SHOW_NOTES
+
+const HelpExample kDemoExamples[] = {
+    {"demo", "asks for 640x480 or 800x600 and for music, then plays fullscreen"},
+    {"DEMO_AUTO_ANSWER=yes demo", "takes the dialog's defaults (640x480, music) and answers yes to every "
+                                  "question, without asking"},
+};
+const HelpExample kFixedExamples[] = {
+    {"demo-fixed", "plays at once: 800x600, fullscreen where the display has that mode, with music"},
+};
+
+const ProgramHelp kDemoHelp = {
+    "demo",
+    "[OPTION]",
+    "Kestro - Tidewater: a real-time audiovisual show of eleven animated 3D scenes to its soundtrack, about "
+    "five minutes long. A small dialog first asks for the screen size (640x480 or 800x600) and for music; the "
+    "show then plays fullscreen (where the display has no such mode it offers a window) and ends by itself.",
+    kDemoExamples, sizeof kDemoExamples / sizeof kDemoExamples[0],
+    kDemoStatuses, sizeof kDemoStatuses / sizeof kDemoStatuses[0],
+    kDemoNotes,
+};
+
+const ProgramHelp kFixedHelp = {
+    "demo-fixed",
+    "[OPTION]",
+    "Kestro - Tidewater: a real-time audiovisual show of eleven animated 3D scenes to its soundtrack, about "
+    "five minutes long. It starts at once in 800x600 with music, fullscreen (where the display has no such "
+    "mode it offers a window), and ends by itself.",
+    kFixedExamples, sizeof kFixedExamples / sizeof kFixedExamples[0],
+    kFixedStatuses, sizeof kFixedStatuses / sizeof kFixedStatuses[0],
+    kFixedNotes,
+};
+
+}  // namespace
+
+int parseShowCommandLine(const char* program, int argc, char** argv) {
+    const ProgramHelp& help = std::strcmp(program, "demo") == 0 ? kDemoHelp : kFixedHelp;
+    std::vector<FoundOption> found;
+    return parseCommandLine(help, nullptr, 0, argc, argv, &found);
+}
