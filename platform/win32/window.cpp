@@ -292,9 +292,18 @@ bool deleteRenderingContext() {
 }
 
 bool hasRenderingContext() { return context != nullptr; }
+bool hasDeviceContext() { return windowDevice != nullptr; }
+
+bool releaseDeviceContext() {
+    const bool released = ReleaseDC(window, windowDevice) == 1;
+    windowDevice = nullptr;
+    return released;
+}
+
 bool hasWindow() { return window != nullptr; }
 
 bool destroyPlatformWindow() {
+    // A device context still held (a tear-down that skipped its release) goes too.
     if (windowDevice) ReleaseDC(window, windowDevice);
     windowDevice = nullptr;
     const bool destroyed = DestroyWindow(window) != FALSE;

@@ -94,6 +94,8 @@ show)
     # Lines on Windows end in CR LF.
     tr -d '\r' <"$err" | grep -q "^demo: no audio device, the soundtrack plays silently$" ||
       fail "$label: the silent fallback was not said: $(grep -v '^ALSA' "$err")"
+    # Each tear-down step's result is checked (the device context's too); none fails.
+    ! grep -q "^SHUTDOWN ERROR" "$err" || fail "$label: $(grep "^SHUTDOWN ERROR" "$err")"
   }
 
   play 800x600 "$work/fixed.err" Escape "demo-fixed.exe, Escape" wine "$build/demo-fixed.exe"
