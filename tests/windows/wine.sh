@@ -122,10 +122,11 @@ show)
   said=$(tr -d '\r' <"$work/nodata.err" | grep -v -e '^ALSA' -e '^Kestro GL: ')
 
   # Started as the desktop starts a program, with no standard streams and nobody
-  # answering for the user: the fullscreen question is asked, then a failure shows
-  # its words in one box and the status stays; a show that ends well shows none
-  # (its note about the silent soundtrack is for a console).
-  # (start runs a program in its own folder unless told which.)
+  # answering for the user: the fullscreen question is asked (Wine refuses the mode
+  # on this virtual screen) and answered Yes; then a failure shows its words in one
+  # box and the status stays, and a show that ends well shows none (its note about
+  # the silent soundtrack is for a console). start runs a program in the program's
+  # own folder unless told which.
   nobody() {
     env -u DEMO_AUTO_ANSWER wine start /wait /d "$(winepath -w "$1" 2>/dev/null)" /unix "$build/demo-fixed.exe"
   }
@@ -151,7 +152,7 @@ show)
 
   nobody "$data" &
   pid=$!
-  answer_windowed "a whole run, no console"
+  answer_windowed "a run ended by the close box, no console"
   if line=$("$xdriver" find "Time:" 90); then
     read -r id _ <<<"$line"
     # The close box, which no box shown afterwards can take for its own (a key can).
@@ -161,12 +162,12 @@ show)
     done
     wait_exit "$pid" 10
     if [ "$status" = 124 ] && box=$(windows text ERROR 1); then
-      fail "a whole run, no console: a box at its end: $box"
+      fail "a run ended by the close box, no console: a box at its end: $box"
       windows press ERROR 1
     fi
-    [ "$status" = 0 ] || fail "a whole run, no console: exit status $status"
+    [ "$status" = 0 ] || fail "a run ended by the close box, no console: exit status $status"
   else
-    fail "a whole run, no console: no window with the statistics title"
+    fail "a run ended by the close box, no console: no window with the statistics title"
   fi
   stop "$pid"
 
