@@ -71,6 +71,10 @@ void showCursor(bool visible);
 bool releaseRenderingContext();
 bool deleteRenderingContext();
 bool hasRenderingContext();
+// The window's device context, released before the window goes (false: the system
+// refused; it is forgotten either way). SDL has none to release.
+bool hasDeviceContext();
+bool releaseDeviceContext();
 bool hasWindow();
 bool destroyPlatformWindow();
 

@@ -19,23 +19,57 @@
 
 namespace platform {
 
-void guardStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd) {
 #ifdef _WIN32
-        if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2) continue;
+
+// win32/error_box.cpp: stderr into the held text, for a windowed program.
+bool holdStderrForBox();
+
+namespace {
+
+bool isFolder(intptr_t handle) {
+    FILE_STANDARD_INFO info = {};
+    return GetFileInformationByHandleEx(reinterpret_cast<HANDLE>(handle), FileStandardInfo, &info, sizeof info) &&
+           info.Directory;
+}
+
+}  // namespace
+
+void guardStandardStreams() {
+    bool outputWasFolder = false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        const intptr_t handle = _get_osfhandle(fd);
+        bool usable = handle != -1 && handle != -2 && !isFolder(handle);
+        if (fd == 1) outputWasFolder = handle != -1 && handle != -2 && !usable;
+        // Wine's next handle after the folder is its server's socket, which looks
+        // like a pipe.
+        if (fd == 2 && usable && outputWasFolder &&
+            GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_PIPE)
+            usable = false;
+        if (usable) continue;
+        if (fd == 2 && holdStderrForBox()) continue;
         const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
         if (opened >= 0 && opened != fd) {
             _dup2(opened, fd);
             _close(opened);
         }
+    }
+}
+
 #else
+
+void guardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // open() takes the lowest free number, which is this one.
         const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) close(opened);
-#endif
     }
 }
+
+bool stderrHeldForBox() { return false; }
+void showHeldErrors(int) {}
+
+#endif
 
 void keepFreedMemoryForReuse() {
 #ifdef __GLIBC__
@@ -64,6 +98,7 @@ double processCpuSeconds() {
 void writeErrorAndExit(const char* text, std::size_t length, int status) {
 #ifdef _WIN32
     const int ignored = _write(2, text, static_cast<unsigned>(length));
+    showHeldErrors(status);
 #else
     const ssize_t ignored = write(2, text, length);
 #endif

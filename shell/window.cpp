@@ -198,6 +198,7 @@ void destroyWindow() {
         if (!platform::releaseRenderingContext()) shutdownBox("Release Of DC And RC Failed.");
         if (!platform::deleteRenderingContext()) shutdownBox("Release Rendering Context Failed.");
     }
+    if (platform::hasDeviceContext() && !platform::releaseDeviceContext()) shutdownBox("Release Device Context Failed.");
     if (platform::hasWindow() && !platform::destroyPlatformWindow()) shutdownBox("Could Not Release hWnd.");
 }
 

@@ -426,6 +426,8 @@ bool deleteRenderingContext() {
 }
 
 bool hasRenderingContext() { return context != nullptr; }
+bool hasDeviceContext() { return false; }
+bool releaseDeviceContext() { return true; }
 bool hasWindow() { return window != nullptr; }
 
 bool destroyPlatformWindow() {

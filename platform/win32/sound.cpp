@@ -12,10 +12,19 @@
 // - The play position is what waveOut reports as played, in samples; it never goes
 //   backwards and stops at the file's length. What cannot be decoded plays as
 //   silence, so the position still runs to the end.
+// - A feeder thread that cannot start, or a device that refuses a buffer or its
+//   position mid-play, hands over to the silent clock at the position reached, with
+//   one line saying so (play_clock.h): the show keeps its timing and its sync.
+// - Depth: 4 buffers of 4096 frames, 0.37 s queued ahead. Measured under Wine with
+//   its PulseAudio driver on a null sink and twice as many busy threads as cores,
+//   the feeder never had fewer than 3 buffers queued, and 16 buffers left the same
+//   gaps as 4: those come from Wine's own driver thread, which the load starves.
 
 #include "platform/sound.h"
 
 #include "platform/platform.h"
+#include "platform/play_clock.h"
+#include "platform/program_name.h"
 #include "platform/vorbis_sample.h"
 
 #include <windows.h>
@@ -50,6 +59,7 @@ int deviceChannels = 0;
 HANDLE bufferDone = nullptr;  // waveOut signals it whenever a buffer comes back
 HANDLE feeder = nullptr;
 volatile LONG stopFeeding = 0;
+volatile LONG feedRefused = 0;  // the device's error code once it refused a buffer
 WAVEHDR headers[kBuffers];
 std::int16_t buffers[kBuffers][kBufferFrames * 2];
 FSOUND_SAMPLE* slot = nullptr;  // one slot: the show loads one sound; freed by closeSound only
@@ -57,8 +67,7 @@ const char* loadFailure = nullptr;
 
 FSOUND_SAMPLE* playing = nullptr;
 std::uint64_t delivered = 0;  // frames handed to the device, touched by the feeder only
-double silentStartClock = 0.0;
-std::uint64_t lastReported = 0;  // never report less than this
+platform::PlayClock playClock;
 
 // ---- device --------------------------------------------------------------------
 
@@ -103,7 +112,8 @@ DWORD fill(std::int16_t* into) {
     return static_cast<DWORD>(frames);
 }
 
-// Queues a buffer; false once the file is all out.
+// Queues a buffer; false once the file is all out or the device refused it (then
+// feedRefused holds why, for the main thread to fall back on).
 bool queue(int index) {
     WAVEHDR& header = headers[index];
     if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device, &header, sizeof header);
@@ -112,8 +122,11 @@ bool queue(int index) {
     header = WAVEHDR{};
     header.lpData = reinterpret_cast<LPSTR>(buffers[index]);
     header.dwBufferLength = frames * static_cast<DWORD>(playing->source.channels) * sizeof(std::int16_t);
-    return waveOutPrepareHeader(device, &header, sizeof header) == MMSYSERR_NOERROR &&
-           waveOutWrite(device, &header, sizeof header) == MMSYSERR_NOERROR;
+    MMRESULT result = waveOutPrepareHeader(device, &header, sizeof header);
+    if (result == MMSYSERR_NOERROR) result = waveOutWrite(device, &header, sizeof header);
+    if (result == MMSYSERR_NOERROR) return true;
+    InterlockedExchange(&feedRefused, static_cast<LONG>(result));
+    return false;
 }
 
 DWORD WINAPI feed(void*) {
@@ -140,14 +153,28 @@ void stopFeeder() {
     InterlockedExchange(&stopFeeding, 0);
 }
 
-double playedFrames() {
-    const double now = platform::readClock();
-    if (silent || !device) return (now - silentStartClock) * (playing ? playing->source.rate : mixRate);
+// What the device has played, in frames; false (and why) when it cannot tell.
+bool devicePlayed(double* frames, MMRESULT* why) {
     MMTIME time = {};
     time.wType = TIME_SAMPLES;
-    if (waveOutGetPosition(device, &time, sizeof time) != MMSYSERR_NOERROR) return 0.0;
-    if (time.wType == TIME_BYTES) return static_cast<double>(time.u.cb) / (deviceChannels * 2);
-    return static_cast<double>(time.u.sample);
+    *why = waveOutGetPosition(device, &time, sizeof time);
+    if (*why != MMSYSERR_NOERROR) return false;
+    if (time.wType == TIME_BYTES) *frames = static_cast<double>(time.u.cb) / (deviceChannels * 2);
+    else *frames = static_cast<double>(time.u.sample);
+    return true;
+}
+
+// The device is given up mid-play: its sound stops, the clock goes on from where it
+// had got to.
+void goSilent(const char* what, MMRESULT why, double reached, double now) {
+    char text[MAXERRORLENGTH] = "";
+    if (waveOutGetErrorTextA(why, text, sizeof text) != MMSYSERR_NOERROR) std::snprintf(text, sizeof text, "%u", why);
+    std::fprintf(stderr, "%s: the audio device %s (%s); the soundtrack goes on silently\n", platform::programName(),
+                 what, text);
+    stopFeeder();
+    closeDevice();
+    silent = true;
+    platform::fallBackToSilence(&playClock, reached, now);
 }
 
 void closeAtExit() { platform::closeSound(); }
@@ -169,7 +196,7 @@ void closeSound() {
     playing = nullptr;
     delete slot;
     slot = nullptr;
-    lastReported = 0;
+    InterlockedExchange(&feedRefused, 0);
     silent = false;
     initialised = false;
 }
@@ -187,7 +214,7 @@ bool FSOUND_Init(int rate, int /*maxSoftwareChannels*/, unsigned /*flags*/) {
     bufferDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!bufferDone) return false;
     silent = !openDevice(mixRate, 2);
-    if (silent) std::fprintf(stderr, "demo: no audio device, the soundtrack plays silently\n");
+    if (silent) std::fprintf(stderr, "%s: no audio device, the soundtrack plays silently\n", platform::programName());
     initialised = true;
     return true;
 }
@@ -230,34 +257,48 @@ int FSOUND_PlaySound(int /*channel*/, FSOUND_SAMPLE* sample) {
     playing = sample;
     platform::rewindVorbis(&sample->source);
     delivered = 0;
-    lastReported = 0;
-    silentStartClock = platform::readClock();
+    InterlockedExchange(&feedRefused, 0);
     const int rate = sample->source.rate;
     if (!silent && (deviceRate != rate || deviceChannels != sample->source.channels)) {
         closeDevice();
         if (!openDevice(rate, sample->source.channels)) {
-            std::fprintf(stderr, "demo: the audio device does not take %d Hz, the soundtrack plays silently\n", rate);
+            std::fprintf(stderr, "%s: the audio device does not take %d Hz, the soundtrack plays silently\n",
+                         platform::programName(), rate);
             silent = true;
         }
     }
     if (!silent) {
         waveOutReset(device);  // the position counts from here
         feeder = CreateThread(nullptr, 0, feed, nullptr, 0, nullptr);
-        if (!feeder) return -1;
+    }
+    platform::startPlayClock(&playClock, rate, static_cast<double>(sample->source.frames), silent,
+                             platform::readClock());
+    if (!silent && !feeder) {
+        char why[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, why,
+                       sizeof why, nullptr);
+        why[std::strcspn(why, "\r\n")] = '\0';
+        std::fprintf(stderr, "%s: the sound feeder cannot start (%s); the soundtrack plays silently\n",
+                     platform::programName(), why);
+        closeDevice();
+        silent = true;
+        platform::fallBackToSilence(&playClock, 0.0, platform::readClock());
     }
     return 0;
 }
 
 unsigned FSOUND_GetCurrentPosition(int channel) {
     if (channel != 0 || !playing) return 0;
-    double position = playedFrames();
-    const double length = static_cast<double>(playing->source.frames);
-    if (position > length) position = length;
-    if (position < 0.0) position = 0.0;
-    auto result = static_cast<std::uint64_t>(position);
-    if (result < lastReported) result = lastReported;
-    lastReported = result;
-    return static_cast<unsigned>(result);
+    const double now = platform::readClock();
+    double played = 0.0;
+    if (!playClock.silent) {
+        MMRESULT why = MMSYSERR_NOERROR;
+        const bool told = devicePlayed(&played, &why);
+        const auto refused = static_cast<MMRESULT>(InterlockedCompareExchange(&feedRefused, 0, 0));
+        if (refused != MMSYSERR_NOERROR) goSilent("refused a buffer", refused, told ? played : 0.0, now);
+        else if (!told) goSilent("cannot tell its position", why, 0.0, now);
+    }
+    return static_cast<unsigned>(platform::playClockPosition(&playClock, played, now));
 }
 
 int FSOUND_GetFrequency(int channel) {

@@ -15,6 +15,7 @@
 #include "platform/answers.h"
 #include "platform/framebuffer.h"
 #include "platform/gl.h"
+#include "platform/process.h"
 
 #include <windows.h>
 
@@ -36,6 +37,7 @@ HDC windowDevice = nullptr;
 HGLRC context = nullptr;
 HGLRC offscreen = nullptr;
 bool hiddenWindow = false;
+bool minimised = false;
 int showWidth = 0;
 int showHeight = 0;
 
@@ -69,8 +71,10 @@ bool pop(Message* out) {
 // ---- message boxes ---------------------------------------------------------------
 
 BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxButtons buttons, const char* cause) {
-    printBox(text, caption, cause);
     const AutoAnswer answer = autoAnswer();
+    // Where stderr is held for the box at the end, a box shown now is its own
+    // record: the same words must not come twice.
+    if (answer != AutoAnswer::None || !stderrHeldForBox()) printBox(text, caption, cause);
     if (answer != AutoAnswer::None) {
         if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
         return answer == AutoAnswer::Yes ? BoxAnswer::Yes : BoxAnswer::No;
@@ -80,6 +84,7 @@ BoxAnswer messageBox(const char* text, const char* caption, BoxIcon icon, BoxBut
     if (icon == BoxIcon::Stop) type = MB_ICONSTOP;
     type |= buttons == BoxButtons::Ok ? MB_OK : MB_YESNO;
     const int pressed = MessageBoxA(nullptr, text, caption, type);
+    if (pressed == 0 && stderrHeldForBox()) printBox(text, caption, cause);
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return pressed == IDYES ? BoxAnswer::Yes : BoxAnswer::No;
 }
@@ -108,11 +113,21 @@ LRESULT CALLBACK showWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             push(MessageType::KeyUp, wParam, lParam);
             return 0;
         case WM_SIZE:
-            // The show always renders at its own resolution; presenting scales it.
-            if (wParam != SIZE_MINIMIZED) {
-                push(MessageType::Size, 0,
-                     static_cast<std::intptr_t>((showWidth & 0xFFFF) | ((showHeight & 0xFFFF) << 16)));
+            // Minimising and restoring come as activations with the minimised state
+            // in the high word: the system's own activation does not always say it
+            // (a window minimised while inactive gets none), and the show pauses on
+            // that state alone.
+            if (wParam == SIZE_MINIMIZED) {
+                minimised = true;
+                push(MessageType::Activate, std::uintptr_t{1} << 16, 0);
+                return 0;
             }
+            if (minimised) {
+                minimised = false;
+                push(MessageType::Activate, WA_ACTIVE, 0);
+            }
+            // The show always renders at its own resolution; presenting scales it.
+            push(MessageType::Size, 0, static_cast<std::intptr_t>((showWidth & 0xFFFF) | ((showHeight & 0xFFFF) << 16)));
             return 0;
         default:
             break;
@@ -277,9 +292,18 @@ bool deleteRenderingContext() {
 }
 
 bool hasRenderingContext() { return context != nullptr; }
+bool hasDeviceContext() { return windowDevice != nullptr; }
+
+bool releaseDeviceContext() {
+    const bool released = ReleaseDC(window, windowDevice) == 1;
+    windowDevice = nullptr;
+    return released;
+}
+
 bool hasWindow() { return window != nullptr; }
 
 bool destroyPlatformWindow() {
+    // A device context still held (a tear-down that skipped its release) goes too.
     if (windowDevice) ReleaseDC(window, windowDevice);
     windowDevice = nullptr;
     const bool destroyed = DestroyWindow(window) != FALSE;

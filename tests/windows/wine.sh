@@ -3,8 +3,9 @@
 # build. Wine finds no sound device here, so the silent fallback is what plays.
 #
 #   wine.sh prefix PREFIX                                  a fresh Wine prefix (once per run)
-#   wine.sh show PREFIX WINBUILD XDRIVER DATA              demo.exe and demo-fixed.exe, driven as
-#                                                          a person would: Escape, close box, dialog
+#   wine.sh show PREFIX WINBUILD XDRIVER WINDRIVER DATA    demo.exe and demo-fixed.exe, driven as
+#                                                          a person would: Escape, close box, dialog,
+#                                                          minimising, message boxes read and pressed
 #   wine.sh capture PREFIX WINBUILD CAPTURE PNGDIFF DATA   demo-capture.exe's frames against the
 #                                                          Linux build's frames of the same moments
 set -u
@@ -62,7 +63,8 @@ prefix)
 
 # ---- show -----------------------------------------------------------------------------
 show)
-  build=$(cd "$3" && pwd) xdriver=$4 data=$5
+  build=$(cd "$3" && pwd) xdriver=$4 windriver=$5 data=$6
+  [ -f "$windriver" ] || { echo "no $windriver (the build makes it with mingw-w64): skipped"; exit 77; }
   # Its own display, so no window of another test can be taken for the show's.
   if [ -z "${WINE_SHOW_DISPLAY:-}" ]; then
     exec env WINE_SHOW_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -90,8 +92,10 @@ show)
     done
     [ "$status" = 0 ] || { fail "$label: exit status $status"; stop "$pid"; }
     # Lines on Windows end in CR LF.
-    tr -d '\r' <"$err" | grep -q "^demo: no audio device, the soundtrack plays silently$" ||
+    tr -d '\r' <"$err" | grep -Eq "^demo(-fixed)?: no audio device, the soundtrack plays silently$" ||
       fail "$label: the silent fallback was not said: $(grep -v '^ALSA' "$err")"
+    # Each tear-down step's result is checked (the device context's too); none fails.
+    ! grep -q "^SHUTDOWN ERROR" "$err" || fail "$label: $(grep "^SHUTDOWN ERROR" "$err")"
   }
 
   play 800x600 "$work/fixed.err" Escape "demo-fixed.exe, Escape" wine "$build/demo-fixed.exe"
@@ -114,6 +118,93 @@ show)
   [ "$status" = 1 ] || fail "missing picture: exit status $status, not 1"
   grep -q "textures/loading.jpg" "$work/nodata.err" ||
     fail "missing picture: not named: $(grep -v '^ALSA' "$work/nodata.err")"
+  # What a console gets, less the boxes (shown as boxes) and Wine's own lines.
+  said=$(tr -d '\r' <"$work/nodata.err" | grep -v -e '^ALSA' -e '^Kestro GL: ')
+
+  # Started as the desktop starts a program, with no standard streams and nobody
+  # answering for the user: the fullscreen question is asked (Wine refuses the mode
+  # on this virtual screen) and answered Yes; then a failure shows its words in one
+  # box and the status stays, and a show that ends well shows none (its note about
+  # the silent soundtrack is for a console). start runs a program in the program's
+  # own folder unless told which.
+  nobody() {
+    env -u DEMO_AUTO_ANSWER wine start /wait /d "$(winepath -w "$1" 2>/dev/null)" /unix "$build/demo-fixed.exe"
+  }
+  windows() { wine "$windriver" "$@" 2>>"$work/windriver.err"; }
+  answer_windowed() {
+    windows text "Kestro GL" 60 >/dev/null && windows press "Kestro GL" 6 ||
+      fail "$1: no fullscreen question to answer"
+  }
+
+  nobody "$work/empty" &
+  pid=$!
+  answer_windowed "missing picture, no console"
+  if box=$(windows text ERROR 60); then
+    box=$(printf '%s' "$box" | tr -d '\r')
+    [ "$box" = "$said" ] || fail "missing picture, no console: the box says '$box', the console '$said'"
+    windows press ERROR 1
+  else
+    fail "missing picture, no console: no box"
+  fi
+  wait_exit "$pid" 30
+  [ "$status" = 124 ] && stop "$pid"
+  [ "$status" = 1 ] || fail "missing picture, no console: exit status $status, not 1"
+
+  nobody "$data" &
+  pid=$!
+  answer_windowed "a run ended by the close box, no console"
+  if line=$("$xdriver" find "Time:" 90); then
+    read -r id _ <<<"$line"
+    # The close box, which no box shown afterwards can take for its own (a key can).
+    for _ in $(seq 1 20); do
+      "$xdriver" close "$id"
+      "$xdriver" gone "$id" 1 && break
+    done
+    wait_exit "$pid" 10
+    if [ "$status" = 124 ] && box=$(windows text ERROR 1); then
+      fail "a run ended by the close box, no console: a box at its end: $box"
+      windows press ERROR 1
+    fi
+    [ "$status" = 0 ] || fail "a run ended by the close box, no console: exit status $status"
+  else
+    fail "a run ended by the close box, no console: no window with the statistics title"
+  fi
+  stop "$pid"
+
+  # Minimised, the show pauses: the title it writes every frame holds still. Restored,
+  # it plays on. The music runs on meanwhile.
+  wine "$build/demo-fixed.exe" 2>"$work/minimise.err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 90); then
+    read -r id _ <<<"$line"
+    before=$(windows title "Time:")
+    sleep 1
+    playing=$(windows title "Time:")
+    [ "$before" != "$playing" ] || fail "minimise: the show did not play before ('$playing')"
+    windows minimise "Time:"
+    sleep 1
+    paused=$(windows title "Time:")
+    sleep 2
+    still=$(windows title "Time:")
+    [ "$paused" = "$still" ] || fail "minimise: the show played on while minimised ('$paused', then '$still')"
+    windows restore "Time:"
+    again=$still
+    for _ in $(seq 1 20); do
+      again=$(windows title "Time:")
+      [ "$again" != "$still" ] && break
+      sleep 0.5
+    done
+    [ "$again" != "$still" ] || fail "minimise: the show did not play on once restored ('$again')"
+    for _ in $(seq 1 20); do
+      "$xdriver" key "$id" Escape
+      wait_exit "$pid" 1
+      [ "$status" != 124 ] && break
+    done
+    [ "$status" = 0 ] || fail "minimise: exit status $status"
+  else
+    fail "minimise: no window with the statistics title: $(grep -v '^ALSA' "$work/minimise.err")"
+  fi
+  stop "$pid"
   ;;
 
 # ---- capture --------------------------------------------------------------------------
@@ -158,6 +249,22 @@ capture)
 10 2.5
 MOMENTS
   echo "$identical of 5 moments pixel for pixel the same as Linux's"
+
+  # stdout and stderr both closed: Wine fills the two descriptors with handles of its
+  # own (the working folder, then its server's socket, which a message would break).
+  # The status still tells a failure from a success, and a good run writes its frame.
+  mkdir -p "$work/empty"
+  while read -r label folder expected frames; do
+    rm -rf "$work/closed"
+    (cd "$folder" && exec wine "$build/demo-capture.exe" --at 1 --fps 2 --out "$work/closed" >&- 2>&-)
+    status=$?
+    [ "$status" = "$expected" ] || fail "streams closed, $label: exit status $status, not $expected"
+    written=$(ls "$work/closed" 2>/dev/null | grep -c '^frame-') || true
+    [ "$written" = "$frames" ] || fail "streams closed, $label: $written frames written, not $frames"
+  done <<CLOSED
+no-data $work/empty 1 0
+data $data 0 1
+CLOSED
   ;;
 *)
   echo "usage: wine.sh prefix|show|capture ..." >&2
