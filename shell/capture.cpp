@@ -1029,6 +1029,11 @@ int runCapture(const CaptureOptions& options) {
         const bool goesOn = frameStep();
         last = n;
         if (timed) timedemo.endFrame();
+        // Frames nobody reads back or times (the pre-roll, those --every skips) queue
+        // up in the driver while the next ones are drawn; in the heaviest stretch
+        // (scenes 2 to 4) the queue held some 150 MB. Waiting for every second one
+        // keeps it short at no cost measured in speed (a wait on each cost a fifth).
+        if (!wanted && n % 2 == 0) glFinish();
         if (writing && wanted) {
             if (filesWanted) {
                 unsigned char* pixels = files.nextBuffer();
