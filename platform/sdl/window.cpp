@@ -39,6 +39,8 @@ bool displayModeFound = false;
 SDL_DisplayMode fullscreenMode;
 int showWidth = 0;
 int showHeight = 0;
+int windowWidth = 0;  // 0: the show's size
+int windowHeight = 0;
 
 // Messages posted by the show itself (the quit message); small and fixed.
 constexpr int kPostedCapacity = 8;
@@ -345,10 +347,27 @@ void restoreDisplayMode() {
     if (window) SDL_SetWindowFullscreen(window, 0);
 }
 
+void setWindowSize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+}
+
+bool displaySize(int* width, int* height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
 bool createWindow(const char* title, int width, int height, bool fullscreen) {
     SDL_ClearError();
     showWidth = width;
     showHeight = height;
+    if (windowWidth > 0 && windowHeight > 0) {
+        width = windowWidth;
+        height = windowHeight;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     // The show draws into its own framebuffer; a window nobody sees needs no more
