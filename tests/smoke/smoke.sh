@@ -98,9 +98,11 @@ grep -q "Use Windowed Mode Instead?" "$work/fixed.err" || fail "the fullscreen q
 # ---- demo-fixed: the close box ends it with status 0
 play_and_end close "close box" "$work/fixed2.err" "$fixed"
 
-# ---- demo-fixed --size: the display's own size (./test.sh's screen is 1024x768,
-# whose one mode the show then takes fullscreen), or a window of another size
+# ---- demo-fixed --size: the display's own size (the virtual screen's one mode,
+# which the show then takes fullscreen), or a window of another size
+screen=$("$xdriver" screen)
 while read -r size window; do
+  [ "$window" = screen ] && window=$screen
   "$fixed" --size "$size" 2>"$work/size.err" &
   pid=$!
   if line=$("$xdriver" find "Time:" 60); then
@@ -113,7 +115,7 @@ while read -r size window; do
     stop "$pid"
   fi
 done <<'SIZES'
-native 1024x768
+native screen
 1280x720 1280x720
 SIZES
 
