@@ -30,6 +30,9 @@ constexpr std::uint32_t kUnitOn = 1u << 0, kGenS = 1u << 1, kGenT = 1u << 2, kTe
 constexpr int kModeShift = 5;  // 3 bits
 constexpr int kRgbScaleShift = 8, kAlphaScaleShift = 10;  // 2 bits each: 0 x1, 1 x2, 2 x4
 constexpr int kCombineRgbShift = 12, kCombineAlphaShift = 16;  // 4 bits each
+// GL_CLAMP with linear filtering: the edge texels blend with the black border, which
+// GLES lacks (clamp to edge would spread the edge instead); the shader filters itself.
+constexpr std::uint32_t kBorderS = 1u << 20, kBorderT = 1u << 21;
 
 int modeCode(GLenum mode) {
     switch (mode) {
@@ -128,6 +131,10 @@ ProgramKey programKey(const Context& c) {
         if (a & (kGenS | kGenT)) normalsUsed = true;
         if (!isIdentity(c.texture[u].top())) a |= kTexMatrix;
         if (info->base == GL_RGBA || info->base == GL_ALPHA || info->base == GL_LUMINANCE_ALPHA) a |= kHasAlpha;
+        if (info->magFilter == GL_LINEAR || info->minFilter == GL_LINEAR) {
+            if (info->wrapS == GL_CLAMP) a |= kBorderS;
+            if (info->wrapT == GL_CLAMP) a |= kBorderT;
+        }
         const TexEnv& env = unit.env;
         const int mode = modeCode(env.mode);
         a |= static_cast<std::uint32_t>(mode) << kModeShift;
@@ -302,13 +309,35 @@ std::string fragmentSource(const ProgramKey& key) {
         if (!(a & kUnitOn)) continue;
         s += "in vec4 v_texCoord" + n(u) + ";\nuniform sampler2D u_texture" + n(u) + ";\nuniform vec4 u_envColour" + n(u) + ";\n";
     }
+    bool border = false;
+    for (int u = 0; u < kUnits; ++u) border = border || (key.words[1 + 4 * u] & (kBorderS | kBorderT));
+    if (border) {
+        // Bilinear filtering by hand where a clamped axis meets the border: taps
+        // outside the texture are transparent black; a repeating axis wraps.
+        s += "vec4 tap(sampler2D t, ivec2 p, ivec2 size, bvec2 border) {\n"
+             "  if ((border.x && (p.x < 0 || p.x >= size.x)) || (border.y && (p.y < 0 || p.y >= size.y))) return vec4(0.0);\n"
+             "  p = ivec2(mod(vec2(p), vec2(size)));\n  return texelFetch(t, p, 0);\n}\n"
+             "vec4 bordered(sampler2D t, vec2 st, bvec2 border) {\n"
+             "  ivec2 size = textureSize(t, 0);\n"
+             "  st = vec2(border.x ? clamp(st.x, 0.0, 1.0) : st.x, border.y ? clamp(st.y, 0.0, 1.0) : st.y);\n"
+             "  vec2 u = st * vec2(size) - 0.5;\n  vec2 f = fract(u);\n  ivec2 p = ivec2(floor(u));\n"
+             "  vec4 a = mix(tap(t, p, size, border), tap(t, p + ivec2(1, 0), size, border), f.x);\n"
+             "  vec4 b = mix(tap(t, p + ivec2(0, 1), size, border), tap(t, p + ivec2(1, 1), size, border), f.x);\n"
+             "  return mix(a, b, f.y);\n}\n";
+    }
     s += "void main() {\n  vec4 primary = v_colour;\n  vec4 previous = primary;\n";
     for (int u = 0; u < kUnits; ++u) {
         const std::uint32_t a = key.words[1 + 4 * u];
         if (!(a & kUnitOn)) continue;
         const std::string coord = "v_texCoord" + n(u);
-        if (a & kTexMatrix) s += "  vec4 t" + n(u) + " = texture(u_texture" + n(u) + ", " + coord + ".xy / " + coord + ".w);\n";
-        else s += "  vec4 t" + n(u) + " = texture(u_texture" + n(u) + ", " + coord + ".xy);\n";
+        const std::string st = (a & kTexMatrix) ? coord + ".xy / " + coord + ".w" : coord + ".xy";
+        if (a & (kBorderS | kBorderT)) {
+            s += "  vec4 t" + n(u) + " = bordered(u_texture" + n(u) + ", " + st + ", bvec2(" +
+                 ((a & kBorderS) ? "true" : "false") + ", " + ((a & kBorderT) ? "true" : "false") + "));\n";
+            if (!(a & kHasAlpha)) s += "  t" + n(u) + ".a = 1.0;\n";  // the border's alpha shows only through RGBA
+        } else {
+            s += "  vec4 t" + n(u) + " = texture(u_texture" + n(u) + ", " + st + ");\n";
+        }
     }
     for (int u = 0; u < kUnits; ++u) {
         const std::uint32_t a = key.words[1 + 4 * u];
