@@ -245,6 +245,7 @@ bool* capFlag(ServerState& s, GLenum cap) {
         case GL_DITHER: return &s.dither;
         case GL_STENCIL_TEST: return &s.stencilTest;
         case GL_COLOR_LOGIC_OP: return &s.logicOp;
+        case GL_LOGIC_OP: return &s.indexLogicOp;
         case GL_POLYGON_OFFSET_FILL: return &s.polygonOffsetFill;
         case GL_TEXTURE_2D: return &s.units[s.activeUnit].texture2d;
         case GL_TEXTURE_1D:
@@ -1216,6 +1217,7 @@ void copyEnables(ServerState& to, const ServerState& from) {
     to.dither = from.dither;
     to.stencilTest = from.stencilTest;
     to.logicOp = from.logicOp;
+    to.indexLogicOp = from.indexLogicOp;
     to.polygonOffsetFill = from.polygonOffsetFill;
     for (int i = 0; i < kLights; ++i) to.lights[i].enabled = from.lights[i].enabled;
     for (int u = 0; u < kUnits; ++u) {

@@ -98,7 +98,7 @@ struct PixelTransfer {
 struct ServerState {
     bool blend = false, depthTest = false, alphaTest = false, fog = false, lighting = false, cullFace = false,
          scissorTest = false, colourMaterial = false, normalize = false, dither = true, stencilTest = false,
-         logicOp = false, polygonOffsetFill = false;
+         logicOp = false, indexLogicOp = false, polygonOffsetFill = false;
     GLenum blendSource = GL_ONE, blendDestination = GL_ZERO;
     GLenum alphaFunc = GL_ALWAYS;
     float alphaRef = 0;
