@@ -141,6 +141,7 @@ void setColour(float r, float g, float b, float a) {
     }
     float* colour = c->s.colour;
     colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
+    if (c->s.colourMaterial) trackColour();
 }
 
 void setNormal(float x, float y, float z) {

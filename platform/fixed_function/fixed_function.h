@@ -34,7 +34,9 @@
 //     (replace, modulate, add, add signed, interpolate, subtract and the three
 //     multiply-add forms; sources texture, texture n, constant, primary colour and
 //     previous; all operands; rgb and alpha scales)
-//   - alpha test, blending, depth test and mask, colour mask, scissor, face culling
+//   - alpha test, blending, depth test and mask, colour mask, scissor, back-face culling
+//   - texture wrap modes, GL_CLAMP's black border with linear filtering included
+//     (filtered in the shader: GLES has no border)
 //   - polygon mode line, drawn as the polygons' edges
 //   - glCopyTexSubImage2D, glReadPixels, glGetTexImage (through a framebuffer) with
 //     the pack settings, and pixel-transfer scale and bias on read-backs, copies and
@@ -56,7 +58,9 @@
 //     drawn as 180), two-sided lighting and local viewer, flat shading (drawn
 //     smooth), logic ops and stencil (kept as state only), feedback and selection,
 //     glDrawPixels, glRasterPos, 1D and cube-map textures (kept as enables, drawn as
-//     off), texture borders, GL_CLAMP's border colour (drawn as clamp to edge)
+//     off), texture borders, mipmaps (a mipmap filter leaves the texture off, as an
+//     incomplete one), glMaterial between glBegin and glEnd (it holds for the whole
+//     primitive)
 #pragma once
 
 namespace fixedfn {

@@ -270,6 +270,27 @@ bool* clientFlag(ClientState& c, GLenum array) {
     }
 }
 
+}  // namespace
+
+// With colour tracking on, the current colour is also the tracked material colour,
+// and stays in the material when tracking goes off.
+void trackColour() {
+    ServerState& s = active->s;
+    if (!s.colourMaterial) return;
+    const GLenum mode = s.colourMaterialMode;
+    for (int side = 0; side < 2; ++side) {
+        if ((side == 0 && s.colourMaterialFace == GL_BACK) || (side == 1 && s.colourMaterialFace == GL_FRONT)) continue;
+        Material& m = s.material[side];
+        if (mode == GL_AMBIENT || mode == GL_AMBIENT_AND_DIFFUSE) std::memcpy(m.ambient, s.colour, sizeof m.ambient);
+        if (mode == GL_DIFFUSE || mode == GL_AMBIENT_AND_DIFFUSE) std::memcpy(m.diffuse, s.colour, sizeof m.diffuse);
+        if (mode == GL_SPECULAR) std::memcpy(m.specular, s.colour, sizeof m.specular);
+        if (mode == GL_EMISSION) std::memcpy(m.emission, s.colour, sizeof m.emission);
+    }
+    ++active->lightSerial;
+}
+
+namespace {
+
 void setEnabled(GLenum cap, bool on) {
     if (cap == GL_FRAGMENT_PROGRAM_ARB || cap == GL_VERTEX_PROGRAM_ARB) {
         setError(GL_INVALID_ENUM);  // the program extensions are absent
@@ -283,6 +304,7 @@ void setEnabled(GLenum cap, bool on) {
     if (*flag == on) return;
     flushVertices();
     *flag = on;
+    if (cap == GL_COLOR_MATERIAL && on) trackColour();
     active->keyDirty = true;
     ++active->lightSerial;
     ++active->fragmentSerial;
@@ -670,9 +692,10 @@ void APIENTRY Materialfv(GLenum face, GLenum name, const GLfloat* values) {
     float v[4] = {};
     std::memcpy(v, values, valueCount(name) * sizeof(float));
     if (record([=] { Materialfv(face, name, v); })) return;
-    // Allowed between glBegin and glEnd: it ends the gathered vertices.
     if (!active) return;
-    flushVertices();
+    // Allowed between glBegin and glEnd, where it holds for the whole primitive (the
+    // layer has no per-vertex materials); outside, the gathered vertices go first.
+    if (!active->inBegin) flushVertices();
     setMaterial(face, name, v);
 }
 
@@ -698,6 +721,7 @@ void APIENTRY ColorMaterial(GLenum face, GLenum mode) {
         return setError(GL_INVALID_ENUM);
     active->s.colourMaterialFace = face;
     active->s.colourMaterialMode = mode;
+    trackColour();
     changedLighting();
 }
 

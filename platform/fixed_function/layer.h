@@ -32,6 +32,8 @@ bool record(std::function<void()> call);
 void setColour(float r, float g, float b, float a);
 void setNormal(float x, float y, float z);
 void setTexCoord(int unit, float s, float t);
+// The current colour into the material, while colour tracking is on.
+void trackColour();
 
 // Binds the active unit's texture on real unit 0 for calls on "the bound texture".
 GLuint bindForEditing();
