@@ -192,7 +192,9 @@ TEST_F(Layer, ListsKeepArraysAsTheyWereWhenRecorded) {
 
 TEST_F(Layer, WindowAndOffscreenContextsKeepTheirOwnStateAndShareTextures) {
     static platform::OffscreenSurface surface{};
-    if (!surface.context) ASSERT_TRUE(platform::createOffscreenSurface(32, 32, &surface));
+    if (!surface.context) {
+        ASSERT_TRUE(platform::createOffscreenSurface(32, 32, &surface));
+    }
     const platform::ContextHandle window = platform::windowContext();
     ASSERT_EQ(platform::currentContext(), window);
 
@@ -319,7 +321,9 @@ TEST_F(Layer, CopiesGoIntoTexturesOfEitherFormatAndReadBack) {
         EXPECT_EQ(std::vector<int>(green, green + 3), (std::vector<int>{0, 255, 0}));
         EXPECT_EQ(std::vector<int>(white, white + 3), (std::vector<int>{255, 255, 255}));
         EXPECT_EQ(std::vector<int>(blue, blue + 3), (std::vector<int>{0, 0, 255}));
-        if (c.components == 4) EXPECT_EQ(red[3], 255) << "alpha from a picture without alpha is 1";
+        if (c.components == 4) {
+            EXPECT_EQ(red[3], 255) << "alpha from a picture without alpha is 1";
+        }
         EXPECT_EQ(texel(0, 0)[0], 9) << "outside the copy the texture is as it was";
         EXPECT_EQ(texel(3, 3)[1], 9);
         GLint width = 0;
