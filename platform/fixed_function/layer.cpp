@@ -8,6 +8,8 @@
 //   queries
 //   attribute stacks
 //   extension calls                 multitexture, framebuffers; the entry table
+//   textures (shared)               names, bindings, parameters, level queries
+//   pixel stores and transfer
 #include "platform/fixed_function/fixed_function.h"
 #include "platform/fixed_function/layer.h"
 
@@ -1638,7 +1640,7 @@ void APIENTRY GetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GL
 
 }  // namespace layer
 
-// Pixel stores and transfer ------------------------------------------------------------------
+// ---- pixel stores and transfer --------------------------------------------------------------
 
 namespace layer {
 
