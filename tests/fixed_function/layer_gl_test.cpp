@@ -188,6 +188,26 @@ TEST_F(Layer, ListsKeepArraysAsTheyWereWhenRecorded) {
     EXPECT_EQ(pixel(60, 60), kGreen);
 }
 
+TEST_F(Layer, PolygonModeLineDrawsEdgesOnly) {
+    glColor3f(1, 1, 1);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glBegin(GL_QUADS);  // the quad's outline through pixel centres 16 and 47
+    glVertex2f(-0.5f + 1.0f / kSize, -0.5f + 1.0f / kSize);
+    glVertex2f(0.5f - 1.0f / kSize, -0.5f + 1.0f / kSize);
+    glVertex2f(0.5f - 1.0f / kSize, 0.5f - 1.0f / kSize);
+    glVertex2f(-0.5f + 1.0f / kSize, 0.5f - 1.0f / kSize);
+    glEnd();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    EXPECT_EQ(pixel(32, 32), kBlack) << "no fill";
+    EXPECT_EQ(pixel(32, 16), kWhite) << "bottom edge";
+    EXPECT_EQ(pixel(16, 32), kWhite) << "left edge";
+    EXPECT_EQ(pixel(24, 24), kBlack) << "no diagonal";
+    EXPECT_EQ(pixel(31, 32), kBlack) << "no diagonal";
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+}
+
 // ---- two contexts ---------------------------------------------------------------------------
 
 TEST_F(Layer, WindowAndOffscreenContextsKeepTheirOwnStateAndShareTextures) {
