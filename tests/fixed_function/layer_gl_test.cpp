@@ -3,6 +3,7 @@
 // target's states kept apart on the one real context, copies and read-backs with the
 // pack settings and pixel transfer, the errors misuse gives, and the extensions it
 // offers. Small fixtures on a 64x64 show framebuffer, read back pixel by pixel.
+#include "platform/fixed_function/arithmetic.h"
 #include "platform/fixed_function/fixed_function.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
@@ -206,6 +207,116 @@ TEST_F(Layer, PolygonModeLineDrawsEdgesOnly) {
     GLint mode[2] = {};
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_FILL);
+}
+
+// The generated shaders against the layer's arithmetic: a flat quad at eye depth 0.5
+// under each state, its centre read back.
+TEST_F(Layer, ShadersGiveWhatTheArithmeticGives) {
+    using namespace fixedfn;
+    const float lightDirection[4] = {0, 1, 1, 0}, white[4] = {1, 1, 1, 1}, none[4] = {0, 0, 0, 1};
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.8f, 0.6f, 0.4f, 1};
+    const float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+    double lit[3];
+    {
+        const LightTerms light = {{0, 0, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, {0, 1, 1, 0}, {1, 0, 0}};
+        const MaterialTerms material = {{0.2, 0.2, 0.2, 1}, {0.8, 0.6, 0.4, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0};
+        const double eye[3] = {0, 0, -0.5}, normal[3] = {0, 0, 1};
+        lightContribution(light, material, eye, normal, lit);
+        for (double& c : lit) c += 0.2 * 0.2;  // the light model's ambient on the material's
+    }
+    const double exp2Fog = fogFactor(GL_EXP2, 0.5, 2.0, 0, 1), linearFog = fogFactor(GL_LINEAR, 0.5, 1, 0.25, 1.25);
+    struct Case {
+        const char* what;
+        std::function<void()> set, reset;
+        double want[3];
+    };
+    const Case cases[] = {
+        {"a directional light on the front material",
+         [&] {
+             glEnable(GL_LIGHTING);
+             glEnable(GL_LIGHT0);
+             glLightfv(GL_LIGHT0, GL_POSITION, lightDirection);
+             glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+             glLightfv(GL_LIGHT0, GL_AMBIENT, none);
+             glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+             glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+             glColor3f(1, 0, 1);  // no colour tracking: the colour does not matter
+         },
+         [] {
+             glDisable(GL_LIGHTING);
+             glDisable(GL_LIGHT0);
+         },
+         {lit[0], lit[1], lit[2]}},
+        {"exp2 fog to black",
+         [] {
+             glEnable(GL_FOG);
+             glFogi(GL_FOG_MODE, GL_EXP2);
+             glFogf(GL_FOG_DENSITY, 2.0f);
+             const float black[4] = {0, 0, 0, 0};
+             glFogfv(GL_FOG_COLOR, black);
+             glColor3f(1, 1, 1);
+         },
+         [] { glDisable(GL_FOG); },
+         {exp2Fog, exp2Fog, exp2Fog}},
+        {"linear fog to blue",
+         [] {
+             glEnable(GL_FOG);
+             glFogi(GL_FOG_MODE, GL_LINEAR);
+             glFogf(GL_FOG_START, 0.25f);
+             glFogf(GL_FOG_END, 1.25f);
+             const float blue[4] = {0, 0, 1, 1};
+             glFogfv(GL_FOG_COLOR, blue);
+             glColor3f(1, 1, 0);
+         },
+         [] { glDisable(GL_FOG); },
+         {linearFog, linearFog, 1 - linearFog}},
+    };
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.set();
+        glNormal3f(0, 0, 1);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, -0.5f);
+        glVertex3f(1, -1, -0.5f);
+        glVertex3f(1, 1, -0.5f);
+        glVertex3f(-1, 1, -0.5f);
+        glEnd();
+        c.reset();
+        const Rgb got = pixel(32, 32);
+        const int channels[3] = {got.r, got.g, got.b};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(channels[i], c.want[i] * 255.0, 1.0) << c.what << " channel " << i;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Layer, TheCombinerMultipliesAndAddsOnEachUnit) {
+    // A grey texel times the constant plus the previous colour, the show's one-pass layers.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char grey[4] = {128, 128, 128, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    const GLfloat constant[4] = {0.5f, 1.0f, 0.0f, 1};
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE_ADD_ATI);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PREVIOUS_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_CONSTANT_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_COLOR);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glColor3f(0.25f, 0.25f, 0.25f);
+    band(-1, 1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(1, &texture);
+    const Rgb got = pixel(32, 32);
+    const double t = 128 / 255.0;
+    EXPECT_NEAR(got.r, (t * 0.5 + 0.25) * 255, 1.0);
+    EXPECT_NEAR(got.g, (t * 1.0 + 0.25) * 255, 1.0);
+    EXPECT_NEAR(got.b, 0.25 * 255, 1.0);
 }
 
 // ---- two contexts ---------------------------------------------------------------------------
