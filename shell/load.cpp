@@ -59,19 +59,53 @@ void showLoadingScreen() {
 
 }  // namespace
 
+namespace {
+
+// The steps in their order; the scenes' steps run k = 0..10 (those the selector
+// leaves out are skipped).
+enum LoadStage : int { kLoadingPicture, kFilmGrain, kFirstScene, kMusic = kFirstScene + kSceneCount, kLoaded };
+int nextStage = kLoaded;
+
+bool sceneToLoad(int k) { return sceneSelector < 0 || sceneSelector >= kSceneCount || k == sceneSelector; }
+
+}  // namespace
+
+bool loadAcrossFrames = false;
+
+bool loadStep() {
+    while (nextStage >= kFirstScene && nextStage < kMusic && !sceneToLoad(nextStage - kFirstScene)) ++nextStage;
+    const int stage = nextStage;
+    if (stage == kLoaded) return false;
+    ++nextStage;
+    if (stage == kLoadingPicture) {
+        setStage("setting up the offscreen surface");
+        setUpOffscreen(offscreenTarget);
+        setStage("showing the loading screen");
+        showLoadingScreen();
+    } else if (stage == kFilmGrain) {
+        setStage("loading the film grain");
+        loadFilmGrain(assetBank);
+        syncEnvelope.triggered = false;
+    } else if (stage < kMusic) {
+        createSceneAt(stage - kFirstScene);
+    } else {
+        setStage("starting the music");
+        frameSources.startMusic();
+        // Music position 0 and demo time 0 coincide: the clock starts right after playback.
+        lastClock = frameSources.readClock();
+        timeline.buildTimeline();
+        demoTime = 0.0;
+    }
+    return true;
+}
+
+void startLoading() {
+    nextStage = kLoadingPicture;
+    loadStep();
+}
+
 void loadDemo() {
-    setStage("setting up the offscreen surface");
-    setUpOffscreen(offscreenTarget);
-    setStage("showing the loading screen");
-    showLoadingScreen();
-    setStage("loading the film grain");
-    loadFilmGrain(assetBank);
-    syncEnvelope.triggered = false;
-    createScenes();
-    setStage("starting the music");
-    frameSources.startMusic();
-    // Music position 0 and demo time 0 coincide: the clock starts right after playback.
-    lastClock = frameSources.readClock();
-    timeline.buildTimeline();
-    demoTime = 0.0;
+    startLoading();
+    while (loadStep()) {
+    }
 }

@@ -4,7 +4,21 @@
 
 constexpr const char* kSoundtrackFile = "meshes/Brennic-Tidewater.ogg";
 
+// Runs the whole load sequence, step after step.
 void loadDemo();
+
+// The load sequence in steps, for a host that must hand control back between them
+// (the browser, between animation frames): the loading picture, the film grain, one
+// step per scene to make, then the music and the clock. startLoading begins it
+// again and runs the first step, so the loading picture is on screen; each
+// loadStep runs the next one and is false once none was left. loadDemo is
+// startLoading and then loadStep until it is false.
+void startLoading();
+bool loadStep();
+
+// Set by a host that runs the frames itself: window creation then runs only the
+// first step of loading, and the show's steps (window.h) the rest, one a frame.
+extern bool loadAcrossFrames;
 
 // Initialises the sound module and, when the whole show runs with music, starts
 // the soundtrack. Ends the process (status 1, one line on stderr) only when no

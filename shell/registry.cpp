@@ -184,12 +184,15 @@ const char* sceneName(int k) {
 
 void (*afterSceneLoaded)() = nullptr;
 
+void createSceneAt(int k) {
+    if (k < 0 || k >= kSceneCount) return;
+    const bool alone = sceneSelector >= 0 && sceneSelector < kSceneCount;
+    if (alone && k != sceneSelector) return;
+    createScene(sceneRows[k]);
+}
+
 void createScenes() {
-    if (sceneSelector >= 0 && sceneSelector < kSceneCount) {
-        createScene(sceneRows[sceneSelector]);
-        return;
-    }
-    for (int k = 0; k < kSceneCount; ++k) createScene(sceneRows[k]);
+    for (int k = 0; k < kSceneCount; ++k) createSceneAt(k);
 }
 
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info) {

@@ -37,6 +37,9 @@ const char* sceneName(int k);
 
 // Creates, loads and finishes loading every scene the selector asks for, in index order.
 void createScenes();
+// The same for scene k alone, when the selector asks for it (else nothing), so that
+// loading can be spread over several steps: createScenes is this for every k.
+void createSceneAt(int k);
 
 // Called after each scene has loaded, when set: the live show looks for a request to
 // stop there, so that loading never holds a stop back for long.

@@ -125,7 +125,8 @@ bool initGraphics() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    loadDemo();
+    if (loadAcrossFrames) startLoading();
+    else loadDemo();
     return true;
 }
 
@@ -305,40 +306,60 @@ void pollWhileLoading() {
 
 // ---- main loop ---------------------------------------------------------------------------
 
-int runShow() {
+namespace {
+
+int exitCode = 0;
+
+}  // namespace
+
+bool startShow(int* status) {
     const int width = highResolution ? 800 : 640;
     const int height = highResolution ? 600 : 480;
     afterSceneLoaded = pollWhileLoading;
-    if (!driverFitsMemory(0)) return 1;
+    *status = 1;
+    if (!driverFitsMemory(0)) return false;
     setStage("creating the window");
-    if (!createWindow("...", width, height, 32, fullscreen)) return 1;
+    if (!createWindow("...", width, height, 32, fullscreen)) return false;
     setStage("playing the show");
+    exitCode = 0;
+    *status = 0;
+    return true;
+}
 
-    int exitCode = 0;
-    bool done = false;
-    while (!done) {
-        platform::Message message;
-        if (nextMessage(&message)) {
-            if (message.type == platform::MessageType::Quit) {
-                exitCode = static_cast<int>(message.wParam);
-                break;
-            }
-            windowProc(message);
-            continue;
-        }
-        // The Escape test comes after the frame step, so a pending Escape still
-        // renders one last frame, which is then not presented.
-        platform::keepFatalSignalsCaught();  // the driver's compiler starts on early frames
-        if ((active && !frameStep()) || keys[kEscapeKey]) {
-            done = true;
-        } else {
-            platform::presentFrame();
-        }
-        keysSeen();
+bool showStep() {
+    // While loading goes on across frames, each step is one of its steps.
+    if (loadStep()) {
+        if (afterSceneLoaded) afterSceneLoaded();
+        return true;
     }
+    platform::Message message;
+    while (nextMessage(&message)) {
+        if (message.type == platform::MessageType::Quit) {
+            exitCode = static_cast<int>(message.wParam);
+            return false;
+        }
+        windowProc(message);
+    }
+    // The Escape test comes after the frame step, so a pending Escape still
+    // renders one last frame, which is then not presented.
+    platform::keepFatalSignalsCaught();  // the driver's compiler starts on early frames
+    const bool done = (active && !frameStep()) || keys[kEscapeKey];
+    if (!done) platform::presentFrame();
+    keysSeen();
+    return !done;
+}
 
-    // Every way out of the loop comes here: the music stops before anything goes.
+int finishShow() {
+    // Every way out of the show comes here: the music stops before anything goes.
     stopMusic();
     destroyWindow();
     return exitCode;
+}
+
+int runShow() {
+    int status = 0;
+    if (!startShow(&status)) return status;
+    while (showStep()) {
+    }
+    return finishShow();
 }

@@ -44,8 +44,18 @@ void keysSeen();
 bool runSetupDialog();
 
 // Creates the window at the chosen size, runs the main loop, tears down; returns
-// the exit status.
+// the exit status: startShow, then showStep until it is false, then finishShow.
 int runShow();
+
+// The same in steps, for a host that runs the frames itself (the browser, on its
+// animation frames). startShow creates the window (false: it could not, with the
+// exit status in *status). Each showStep takes the messages that came and renders
+// and presents one frame, or, while loading goes on across frames (load.h), runs one
+// step of it; false once the show is over (its end, Escape, a quit). finishShow
+// stops the music, tears down and returns the exit status.
+bool startShow(int* status);
+bool showStep();
+int finishShow();
 
 // Between the steps of loading: takes the window messages that came meanwhile.
 // Escape, the close box or a quit (SIGINT and SIGTERM arrive as one) end the program

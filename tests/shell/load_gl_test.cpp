@@ -148,4 +148,44 @@ TEST_F(LoadSequence, MusicStartsOnlyForTheWholeShow) {
     EXPECT_TRUE(platform::soundIsPlaying());
 }
 
+// A host that runs the frames itself (the browser) takes the same steps one at a
+// time: the loading picture at once, then the grain, one scene per step (only the
+// one the selector names), then the music; nothing runs after that.
+TEST_F(LoadSequence, AcrossFramesEachStepIsOneStageOfTheSameSequence) {
+    struct Case {
+        int selector;
+        std::vector<int> scenesPerStep;  // -1: the grain's step, -2: the music's
+    };
+    const Case cases[] = {
+        {-1, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -2}},
+        {4, {-1, 4, -2}},
+    };
+    for (const Case& c : cases) {
+        sceneSelector = c.selector;
+        events().clear();
+        demoTime = 1.0;
+        startLoading();
+        EXPECT_TRUE(events().empty()) << "only the loading picture comes first";
+        for (int expected : c.scenesPerStep) {
+            const std::size_t before = events().size();
+            ASSERT_TRUE(loadStep());
+            const std::vector<Event>& list = events();
+            if (expected == -2) {
+                ASSERT_EQ(list.size(), before + 1);
+                EXPECT_EQ(list.back().what, "music");
+                EXPECT_EQ(demoTime, 0.0);
+            } else if (expected == -1) {
+                EXPECT_EQ(list.size(), before) << "the grain's step makes no scene";
+            } else {
+                ASSERT_EQ(list.size(), before + 3) << "scene " << expected << " with selector " << c.selector;
+                EXPECT_EQ(list[before].scene, expected);
+                EXPECT_EQ(list[before + 2].what, "afterLoad");
+            }
+        }
+        EXPECT_FALSE(loadStep()) << "selector " << c.selector;
+        EXPECT_FALSE(loadStep());
+    }
+    sceneSelector = -1;
+}
+
 }  // namespace
