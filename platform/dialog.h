@@ -40,6 +40,13 @@ using DialogProc = std::intptr_t (*)(Dialog* dialog, unsigned message, std::uint
 // when no window can be shown (no screen).
 std::intptr_t dialogBox(int resourceId, const DialogItem* items, int count, const char* caption, DialogProc proc);
 
+// The same for a caller that cannot wait (a browser page): shows the dialog and
+// returns; `closed` gets what dialogBox would return once the procedure has called
+// endDialog. Natively it is dialogBox followed by `closed`. In a browser the dialog
+// is the page's own form, with the same keys.
+void openDialog(int resourceId, const DialogItem* items, int count, const char* caption, DialogProc proc,
+                void (*closed)(std::intptr_t result));
+
 void checkRadioButton(Dialog* dialog, int firstId, int lastId, int checkId);
 bool isDlgButtonChecked(Dialog* dialog, int id);
 void endDialog(Dialog* dialog, std::intptr_t result);

@@ -9,6 +9,8 @@
 #                             (build-windows/) that they run under Wine
 #   scripts/setup.sh windows  what scripts/build-windows.sh needs: the cross
 #                             compiler and the data pack
+#   scripts/setup.sh web      what scripts/build-web.sh needs: Emscripten, Chromium
+#                             for its tests, and the data pack
 #   scripts/setup.sh package  also what cpack needs for the Debian package (manual
 #                             pages, dependencies computed); tests need it too
 set -euo pipefail
@@ -32,11 +34,16 @@ package_packages=(help2man dpkg-dev file)
 # The posix flavour of mingw-w64's C++ compiler (std::thread), and Wine for the tests.
 windows_packages=(g++-mingw-w64-x86-64-posix zip)
 wine_packages=(wine wine64)
+# The browser build (Emscripten, no downloaded ports) and the browser its tests run.
+web_packages=(
+  emscripten chromium
+)
 
 packages=("${run_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}" "${web_packages[@]}")
 [ "$mode" = package ] && packages+=("${package_packages[@]}")
 [ "$mode" = windows ] && packages+=("${windows_packages[@]}")
+[ "$mode" = web ] && packages+=("${web_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -65,7 +72,7 @@ fi
 testing=OFF
 [ "$mode" = test ] && testing=ON
 jobs=$(nproc 2>/dev/null || echo 2)
-if [ "$mode" = windows ]; then
+if [ "$mode" = windows ] || [ "$mode" = web ]; then
   # Only the generator is wanted; an existing build keeps its own settings.
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   cmake --build build -j "$jobs" --target datagen
@@ -82,7 +89,8 @@ if [ -x build/datagen ]; then
 fi
 mkdir -p build/data
 
-# The tests run the Windows programs under Wine.
+# The tests run the Windows programs under Wine, and the site in Chromium.
 if [ "$mode" = test ]; then
   scripts/build-windows.sh --programs
+  scripts/build-web.sh --site
 fi

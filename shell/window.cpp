@@ -13,6 +13,7 @@
 
 #include "platform/dialog.h"
 #include "platform/fatal_signal.h"
+#include "platform/frames.h"
 #include "platform/gl.h"
 #include "platform/program_name.h"
 #include "resources/setup_dialog.h"
@@ -92,18 +93,37 @@ platform::DialogItemKind itemKind(resources::ControlKind kind) {
 
 }  // namespace
 
-bool runSetupDialog() {
+namespace {
+
+void (*setupDialogClosed)(bool run) = nullptr;
+
+void whenSetupDialogCloses(std::intptr_t result) {
+    if (result < 0) std::fprintf(stderr, "%s: the start-up dialog cannot be shown (no screen)\n", platform::programName());
+    setupDialogClosed(result == 1);
+}
+
+bool setupDialogAnswer = false;
+
+void keepSetupDialogAnswer(bool run) { setupDialogAnswer = run; }
+
+}  // namespace
+
+void openSetupDialog(void (*closed)(bool run)) {
     platform::DialogItem items[resources::kSetupDialogControlCount];
     for (int i = 0; i < resources::kSetupDialogControlCount; ++i) {
         const resources::DialogControl& control = resources::kSetupDialog[i];
         items[i] = platform::DialogItem{itemKind(control.kind), control.id, control.text, control.x, control.y,
                                         control.width, control.height, control.radioGroup};
     }
-    const std::intptr_t result =
-        platform::dialogBox(resources::kSetupDialogId, items, resources::kSetupDialogControlCount, kQuestionCaption,
-                            setupDialogProc);
-    if (result < 0) std::fprintf(stderr, "%s: the start-up dialog cannot be shown (no screen)\n", platform::programName());
-    return result == 1;
+    setupDialogClosed = closed;
+    platform::openDialog(resources::kSetupDialogId, items, resources::kSetupDialogControlCount, kQuestionCaption,
+                         setupDialogProc, whenSetupDialogCloses);
+}
+
+bool runSetupDialog() {
+    setupDialogAnswer = false;
+    openSetupDialog(keepSetupDialogAnswer);
+    return setupDialogAnswer;
 }
 
 // ---- viewport, GL defaults -----------------------------------------------------------
@@ -356,10 +376,16 @@ int finishShow() {
     return exitCode;
 }
 
+namespace {
+
+int showStatus = 0;
+
+void showFinished() { showStatus = finishShow(); }
+
+}  // namespace
+
 int runShow() {
-    int status = 0;
-    if (!startShow(&status)) return status;
-    while (showStep()) {
-    }
-    return finishShow();
+    if (!startShow(&showStatus)) return showStatus;
+    platform::runFrames(showStep, showFinished);
+    return showStatus;
 }

@@ -42,6 +42,10 @@ void keysSeen();
 // The start-up dialog; true when Run was chosen (Quit ends the process with
 // status 0). False when the dialog cannot be shown, after saying so on stderr.
 bool runSetupDialog();
+// The same for a host that cannot wait (the browser): shows the dialog and returns;
+// `closed` gets runSetupDialog's answer once a button ends it (Quit still ends the
+// process). runSetupDialog is this, waited for.
+void openSetupDialog(void (*closed)(bool run));
 
 // Creates the window at the chosen size, runs the main loop, tears down; returns
 // the exit status: startShow, then showStep until it is false, then finishShow.
