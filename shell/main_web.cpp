@@ -26,10 +26,7 @@
 
 namespace {
 
-[[noreturn]] void end(int status) {
-    platform::showEnded(status);
-    std::exit(status);
-}
+[[noreturn]] void end(int status) { std::exit(status); }
 
 // ---- the show -------------------------------------------------------------------
 

@@ -97,7 +97,6 @@ void command(int id) {
     dialog->proc(dialog, kCommandMessage, static_cast<std::uintptr_t>(id), 0);
     if (!dialog->ended) return;
     dialog->open = false;
-    pageCloseDialog(static_cast<int>(dialog->result));
     dialog->closed(dialog->result);
 }
 
@@ -156,8 +155,10 @@ void checkRadioButton(Dialog*, int firstId, int lastId, int checkId) {
 bool isDlgButtonChecked(Dialog*, int id) { return pageIsChecked(id) != 0; }
 
 void endDialog(Dialog* dialog, std::intptr_t result) {
+    // The form goes at once: a procedure may end the program right after (Quit).
     dialog->ended = true;
     dialog->result = result;
+    pageCloseDialog(static_cast<int>(result));
 }
 
 }  // namespace platform

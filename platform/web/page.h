@@ -17,7 +17,4 @@ void handOutFrame(const unsigned char* rgb, int width, int height, const char* l
 // carry it on from here.
 [[noreturn]] void returnToPage();
 
-// Tells the page the show has ended (or the capture is done) with this status.
-void showEnded(int status);
-
 }  // namespace platform

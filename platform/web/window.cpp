@@ -453,9 +453,6 @@ EM_JS(void, pageHandOutFrame, (const unsigned char* rgb, int width, int height, 
     context.putImageData(image, 0, 0);
     if (Module.page) Module.page.frameCaptured(canvas.toDataURL("image/png"), UTF8ToString(label));
 });
-EM_JS(void, pageShowEnded, (int status), {
-    if (Module.page) Module.page.showEnded(status);
-});
 // clang-format on
 
 }  // namespace
@@ -463,8 +460,6 @@ EM_JS(void, pageShowEnded, (int status), {
 void handOutFrame(const unsigned char* rgb, int width, int height, const char* label) {
     pageHandOutFrame(rgb, width, height, label);
 }
-
-void showEnded(int status) { pageShowEnded(status); }
 
 void returnToPage() {
     emscripten_exit_with_live_runtime();

@@ -127,6 +127,8 @@ async function openBrowser(siteFolder, options = {}) {
     await call("Runtime.enable");
     await call("Log.enable");
     await call("Page.enable");
+    page.call = call;
+    page.close = () => send("Target.closeTarget", { targetId });
     page.go = (where) => call("Page.navigate", { url: origin + where });
     page.evaluate = async (expression) => {
       const result = await call("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
