@@ -102,7 +102,7 @@ void startCapture() {
     sceneSelector = capture.scene;
     musicEnabled = true;
     fullscreen = false;
-    highResolution = false;
+    highResolution = true;  // 800x600, demo-capture's own size
     sceneHygieneChecks = true;
     frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
                                 noTitle};
