@@ -72,8 +72,21 @@ bool sceneToLoad(int k) { return sceneSelector < 0 || sceneSelector >= kSceneCou
 
 bool loadAcrossFrames = false;
 
-bool loadStep() {
+namespace {
+
+void skipScenesLeftOut() {
     while (nextStage >= kFirstScene && nextStage < kMusic && !sceneToLoad(nextStage - kFirstScene)) ++nextStage;
+}
+
+}  // namespace
+
+bool loadStepStartsMusic() {
+    skipScenesLeftOut();
+    return nextStage == kMusic;
+}
+
+bool loadStep() {
+    skipScenesLeftOut();
     const int stage = nextStage;
     if (stage == kLoaded) return false;
     ++nextStage;

@@ -15,6 +15,8 @@ void loadDemo();
 // startLoading and then loadStep until it is false.
 void startLoading();
 bool loadStep();
+// Whether the next loadStep is the last, the one that starts the music.
+bool loadStepStartsMusic();
 
 // Set by a host that runs the frames itself: window creation then runs only the
 // first step of loading, and the show's steps (window.h) the rest, one a frame.

@@ -32,14 +32,27 @@ namespace {
 
 void showOver() { end(finishShow()); }
 
+// The browser decodes the soundtrack while the show loads; the step that starts the
+// music waits for it (a few seconds at most), so the music is heard from its start.
+constexpr double kLongestWaitForTheSoundtrack = 10.0;
+double waitForTheSoundtrackUntil = 0.0;
+
+bool showWhenTheSoundtrackIsReady() {
+    if (loadStepStartsMusic() && platform::soundtrackDecoding() && platform::readClock() < waitForTheSoundtrackUntil)
+        return true;
+    return showStep();
+}
+
 void dialogClosed(bool run) {
     if (!run) end(1);
     // Still inside the click or key that pressed Run: the only time a page may start sound.
-    if (musicEnabled) platform::openSoundOutput();
+    const bool wholeShowWithMusic = musicEnabled && sceneSelector == -1;
+    if (musicEnabled) platform::openSoundOutput(wholeShowWithMusic ? kSoundtrackFile : nullptr);
+    waitForTheSoundtrackUntil = platform::readClock() + kLongestWaitForTheSoundtrack;
     loadAcrossFrames = true;
     int status = 0;
     if (!startShow(&status)) end(status);
-    platform::runFrames(showStep, showOver);
+    platform::runFrames(showWhenTheSoundtrackIsReady, showOver);
 }
 
 // ---- capture ---------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // - The play position is the audio context's clock since play started, at the
 //   file's rate (play_clock.h keeps it from going back and stops it at the end).
 // - Browsers start audio only after a user gesture: the page opens the context when
-//   Run is pressed (openSoundOutput). Without one, or when it never runs, the show
+//   Run is pressed (openSoundOutput), and the soundtrack is decoded while the show
+//   loads. Without one, or when it never runs, the show
 //   plays in silence on the page's clock, as without an audio device.
 
 #include "platform/sound.h"
@@ -23,9 +24,11 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
 struct FSOUND_SAMPLE {
     platform::VorbisSample source;
+    std::string fileName;
 };
 
 namespace {
@@ -34,6 +37,7 @@ bool initialised = false;
 bool silent = false;
 int mixRate = 44100;
 FSOUND_SAMPLE* slot = nullptr;
+FSOUND_SAMPLE* prepared = nullptr;  // read, and being decoded, since Run
 FSOUND_SAMPLE* playing = nullptr;
 const char* loadFailure = nullptr;
 platform::PlayClock playClock;
@@ -63,13 +67,21 @@ EM_JS(double, audioClock, (), {
 EM_JS(void, audioDecode, (const unsigned char* bytes, int length), {
     var copy = HEAPU8.slice(bytes, bytes + length).buffer;
     Module.audioBuffer = null;
+    Module.audioDecoded = false;
     Module.audioDecoding = new Promise(function(resolve) {
-        Module.audio.decodeAudioData(copy, function(buffer) { Module.audioBuffer = buffer; resolve(buffer); },
-                                     function() {
+        Module.audio.decodeAudioData(copy, function(buffer) {
+            Module.audioBuffer = buffer;
+            Module.audioDecoded = true;
+            resolve(buffer);
+        }, function() {
             console.warn("the browser cannot decode the soundtrack; the show plays in silence");
+            Module.audioDecoded = true;
             resolve(null);
         });
     });
+});
+EM_JS(int, audioDecodePending, (), {
+    return Module.audioDecoding && !Module.audioDecoded ? 1 : 0;
 });
 // Starts the decoded sound at the offset the clock has reached since `startedAt`.
 EM_JS(void, audioPlay, (double startedAt), {
@@ -85,6 +97,7 @@ EM_JS(void, audioPlay, (double startedAt), {
         source.connect(audio.destination);
         source.start(0, offset);
         Module.audioSource = source;
+        if (window.showStats) showStats.soundJoinedAfter = offset;
     });
 });
 EM_JS(void, audioStop, (), {
@@ -104,7 +117,23 @@ double soundClock() { return silent ? platform::readClock() : audioClock(); }
 
 namespace platform {
 
-bool openSoundOutput() { return audioOpen() != 0; }
+bool openSoundOutput(const char* soundtrack) {
+    if (!audioOpen()) return false;
+    if (!soundtrack || prepared) return true;
+    prepared = new (std::nothrow) FSOUND_SAMPLE;
+    if (!prepared) return true;
+    prepared->fileName = soundtrack;
+    // A file that cannot play is said when the show loads it, as natively.
+    if (openVorbisSample(soundtrack, &prepared->source) != nullptr) {
+        delete prepared;
+        prepared = nullptr;
+        return true;
+    }
+    audioDecode(prepared->source.bytes.data(), static_cast<int>(prepared->source.bytes.size()));
+    return true;
+}
+
+bool soundtrackDecoding() { return audioDecodePending() != 0; }
 
 bool soundIsSilent() { return silent; }
 bool soundIsPlaying() { return playing != nullptr; }
@@ -143,11 +172,18 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* fileName, unsigned, int) {
         return nullptr;
     }
     delete slot;
+    slot = nullptr;
+    if (prepared && prepared->fileName == fileName) {
+        slot = prepared;
+        prepared = nullptr;
+        return slot;
+    }
     slot = new (std::nothrow) FSOUND_SAMPLE;
     if (!slot) {
         loadFailure = "out of memory";
         return nullptr;
     }
+    slot->fileName = fileName;
     loadFailure = platform::openVorbisSample(fileName, &slot->source);
     if (loadFailure) {
         delete slot;

@@ -86,7 +86,9 @@ async function runCase(browser, c) {
       console.log(`report: site ${(siteSize() / 1048576).toFixed(2)} MB to download`);
       console.log(`report: from Run to the loading picture ${(s.loadingPictureAt - s.runAt).toFixed(0)} ms, ` +
                   `to the first frame of the show ${(s.firstFrameAt - s.runAt).toFixed(0)} ms ` +
-                  `(page opened to dialog ${(s.runtimeReady - s.pageStart).toFixed(0)} ms)`);
+                  `(page opened to dialog ${(s.runtimeReady - s.pageStart).toFixed(0)} ms); longest animation ` +
+                  `frame while loading ${s.longestLoadingFrame.toFixed(0)} ms; the decoded soundtrack joined ` +
+                  `its clock ${s.soundJoinedAfter === null ? "never" : (1000 * s.soundJoinedAfter).toFixed(0) + " ms"} after play began`);
       console.log(`report: ${(frames / ((s.lastPresentAt - s.firstFrameAt) / 1000)).toFixed(1)} frames a second ` +
                   `over ${((s.lastPresentAt - s.firstFrameAt) / 1000).toFixed(1)} s at ${c.canvas.join("x")} ` +
                   `(the title says "${seen.title.trim()}")`);
