@@ -3,7 +3,7 @@
 // stars, and the plume of glow particles the level-3 call emits; the outermost call draws
 // what the tree gathered, one vertex array per kind of quad.
 // Sections: branch | glow particles
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"

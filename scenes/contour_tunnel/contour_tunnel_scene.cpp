@@ -1,6 +1,6 @@
 // Scene 6, the contour tunnel: load with its 152 baked bands, and the tunnel pass of a
 // frame. The overlay layers, glow feedback and window composite are in overlays.cpp,
-// the arithmetic in contour_frame.cpp. Sections: load | render | tunnel pass
+// the arithmetic in contour_tunnel_frame.cpp. Sections: load | render | tunnel pass
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
 #include "assets/asset_bank.h"

@@ -105,7 +105,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: contour_frame.cpp) ---
+    // --- the CPU steps (no GL: contour_tunnel_frame.cpp) ---
     // The five blobs' planar centres at time u, and the field at a point around them.
     struct BlobCentres {
         double x[5], y[5];

@@ -98,7 +98,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps of a frame (no GL: lake_frame.cpp, water_frame.cpp, strands_frame.cpp) ---
+    // --- the CPU steps of a frame (no GL: lake_frame.cpp, water_frame.cpp, sculpture_frame.cpp) ---
     void advanceClock(double* step, int eventNumber);  // render steps 2-4: scales the step in place
     static void cameraFor(double c, double tilt, int eventNumber, Vec3* eye, Vec3* centre, Vec3* up);
     void resetWater();        // the water arrays and ripple buffers as load leaves them

@@ -1,5 +1,5 @@
 // Scene 7, the ripple pool: load and the frame. The mote rings and tentacle creatures
-// are in motes.cpp, the arithmetic in pool_frame.cpp. Sections, in the order a frame
+// are in motes.cpp, the arithmetic in ripple_pool_frame.cpp. Sections, in the order a frame
 // runs: load | render | feedback pass | pool | ink | flash | glyphs | creatures
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 

@@ -78,7 +78,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: pool_frame.cpp) ---
+    // --- the CPU steps (no GL: ripple_pool_frame.cpp) ---
     void layOutMotes();                  // load step 1: 3000 draws
     void layOutAfterReseed();            // load steps 5-8 and 10: seeds, grid, glyph sources
     void writeForces(int eventNumber);   // jets, glyph sources, stirrers into uPrev, vPrev

@@ -1,7 +1,7 @@
 // Scene 8 on a real context: load, what one branch of each level draws (counted in
 // GL's feedback mode), a frame's random draws, the masterLevel gate, a flake's end,
 // the strip picture's clamping and the state frames leave behind.
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "../support/gl_state.h"
 #include "../support/scene_window.h"

@@ -1,8 +1,8 @@
 // Scene 8, the branching creatures: load and the frame. The creatures are in
-// branches.cpp, the flakes in flakes.cpp, the arithmetic in creature_frame.cpp.
+// branches.cpp, the flakes in flakes.cpp, the arithmetic in branching_creatures_frame.cpp.
 // Sections, in the order a frame runs:
 //   load | render | ground and figure | overlay | strip grid | flash | fade
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"

@@ -80,7 +80,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: creature_frame.cpp) ---
+    // --- the CPU steps (no GL: branching_creatures_frame.cpp) ---
     void placeCreatures();  // the pools, timers, places and tilts: 120 draws
     double sceneTime() const { return 4.0 * clock; }
     // The creature's axis and base for this frame; moves its depth on by 1.9 q.
