@@ -206,7 +206,7 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
     vertex(add(subtract(p, along, half), up, corner));
 }
 
-// --- layers in one pass -----------------------------------------------------------------
+// --- extensions ------------------------------------------------------------------------
 
 bool hasExtension(const char* extension) {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -215,32 +215,6 @@ bool hasExtension(const char* extension) {
     for (const char* at = std::strstr(extensions, extension); at; at = std::strstr(at + 1, extension))
         if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
     return false;
-}
-
-bool layerUnitsAvailable(int units) {
-    GLint available = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &available);
-    return available >= units && hasExtension("GL_ATI_texture_env_combine3");
-}
-
-void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]) {
-    const GLfloat constant[4] = {colour[0], colour[1], colour[2], 1.0f};
-    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE_ADD_ATI);  // source 0 x source 2 + source 1
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_CONSTANT_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 // --- quad batches --------------------------------------------------------------------

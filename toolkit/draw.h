@@ -97,15 +97,6 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
 // Whether the current context names `extension` among its extensions (a whole word).
 bool hasExtension(const char* extension);
 
-// Stacked layers added in one pass, a texture unit per layer (one rounding instead of
-// one per layer). layerUnitsAvailable: whether the driver has that many units and a
-// combiner that multiplies and adds. addLayerOnUnit: unit `unit` (1 and up) adds its
-// texture, bound here, times `colour` to what the unit before gave, alpha passing
-// through; unit 0 is active again afterwards. Callers keep the units' state in a
-// push/pop of GL_TEXTURE_BIT.
-bool layerUnitsAvailable(int units);
-void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]);
-
 // Many small quads drawn as one vertex array: what a run of screen-facing quads
 // (push, translate, drawFacingQuad(0, ...) or drawFacingQuadScaled, pop) and beams
 // (drawBeamQuad) draws, in the same order and with a colour each, without a matrix

@@ -63,7 +63,7 @@ void ContourTunnelScene::load(AssetBank* bank) {
 
     layOutFloaters();
     sceneTime = 0.0;
-    onePassLayers = layerUnitsAvailable(kCompositeLayers);
+    compositeLayers.prepare(kCompositeLayers, 1);
 }
 
 void ContourTunnelScene::emitBand() {

@@ -63,6 +63,7 @@
 #include "scenes/film_grain.h"
 #include "scenes/scene.h"
 #include "toolkit/iso.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/vec3.h"
 
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     // The tunnel's path and camera for this frame (render step 3).
     void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
     static Layer layerAt(double T, double* tint);
+    // The composite's layers at master level m: the tunnel capture, then four copies of the
+    // glow, each nearer its camera.
+    static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
     int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
 
     // --- state ---
@@ -149,8 +153,7 @@ public:
     bool composited = false;
     double compositeTime = 0.0;
     GrainPlacement compositeGrains[2];
-    // The composite's five layers as one multitextured pass, where the driver can.
-    bool onePassLayers = false;
+    LayerStack compositeLayers;  // the composite's five layers
 
 private:
     void emitBand();  // the band's triangles as GL triangles, into the list being compiled

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;
-constexpr int kEnvironmentTexture = 202;
-constexpr int kGlowTexture = 201;
-constexpr int kSparkMesh = 2;
-constexpr int kKnotMesh = 5;
 
 void sphereMapping(bool on) {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -62,7 +57,7 @@ void GlowReefScene::drawRingGarden(double t, AssetBank* bank, int pass, double s
     glRotated(40.0 * t, 1.0, 1.0, 0.3);
     glColor3d(0.0, 1.0, 0.4);
     glScaled(2.0, 2.0, 2.0);
-    if (pass == 1) glCallList(1001);
+    if (pass == 1) glCallList(kKnotList);
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
     sphereMapping(false);
@@ -142,22 +137,22 @@ void GlowReefScene::drawChromeKnot(double t, AssetBank* bank, int pass, double /
     glColor3d(0.4 * b, 0.4 * b, 0.4 * b);
     if (pass == 1) {
         glPushMatrix();
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glScaled(0.8, 0.8, 0.8);
         glRotated(40.0 * t, 1.0, 1.0, 0.0);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glRotated(64.0 * t, 1.0, 0.0, 1.0);
         glScaled(0.64, 0.64, 0.64);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glRotated(54.0 * t, -1.0, 0.0, 1.0);
         glScaled(0.48, 0.48, 0.48);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
     }
     sphereMapping(false);
@@ -197,7 +192,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     } else {
         glColor3d(0.4, 0.4, 0.4);
     }
-    glCallList(1003);
+    glCallList(kWireBallList);
     glPopMatrix();
     glPushMatrix();
     glScaled(2.0, 2.0, 2.0);
@@ -205,7 +200,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     glRotated(15.0 * t, -1.0, -0.4, 0.3);
     if (pass == 1) {
         glColor3d(1.0, 1.0, 1.0);
-        glCallList(1003);
+        glCallList(kWireBallList);
     }
     glPopMatrix();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));

@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr int kGlowTexture = 201;
-constexpr int kEnvironmentTexture = 202;
-constexpr int kHaloTexture = 601;
-constexpr int kGlowStrip = 602;
-constexpr int kWindowStrip = 603;
-constexpr int kChromeMesh = 5;
-constexpr int kTorusMesh = 6;
-constexpr int kRingMesh = 7;
 
 // The unit tile in the xz plane showing frame `frame` of an 8-frame strip: each corner's
 // texture coordinate, then corner(x, z) to send its vertex; inside a begin/end of quads.
@@ -220,7 +212,7 @@ void GlowReefScene::drawTorusCluster(double t, AssetBank* bank, bool glow) {
     sphereMapOff();
 
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kHaloTexture));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kSoftBlobTexture));
     if (glow) {
         glColor3d(1.0, 1.0, 1.0);
     } else {

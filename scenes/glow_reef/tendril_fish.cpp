@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kFishTexture = 205;
 
 }  // namespace
 

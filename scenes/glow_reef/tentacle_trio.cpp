@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBeadTexture = 601;
 constexpr int kTubePieces = 10;
 constexpr int kTubeSides = 5;  // six steps round, the last closing on the first
 constexpr int kBeads = 10;
@@ -48,7 +47,7 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
             drawTentacle();
         }
         glEnd();
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBeadTexture));
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kSoftBlobTexture));
         glEnable(GL_TEXTURE_2D);
         quads.draw();
         glPopMatrix();

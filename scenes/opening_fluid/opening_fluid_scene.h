@@ -44,6 +44,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
 
@@ -97,6 +98,9 @@ public:
     void fillPosterTable();            // levels for the fade-out, from h
     // Smears an image along its bytes: red and blue trail over 32 pixels, green over 16.
     static void smear(std::uint8_t* image);
+    // The ten zoom layers from the inside out: the captures blurred and smeared, at this
+    // frame's sizes, with the sync envelope aux.
+    void describeZoomLayers(unsigned int blur, unsigned int smear, double aux, StackedLayer layers[kZoomLayers]) const;
 
     double clock = 0.0;  // what setClock stores; the scene runs on sceneTime
     double sceneTime = 0.0;
@@ -123,8 +127,7 @@ public:
     Vec3 glowParam2[kGlowCount];
 
     SplinePath ribbonPath;
-    // The zoom layers that add as one multitextured pass, where the driver can.
-    bool onePassGlows = false;
+    LayerStack zoomLayers;
 
 private:
     void drawOffscreen(AssetBank* bank);
@@ -132,7 +135,6 @@ private:
     void drawWindowGlows(AssetBank* bank);
     void drawTitle(AssetBank* bank);
     void drawZoomLayers(AssetBank* bank, const FrameInfo* info);
-    void drawZoomGlowsInOnePass(AssetBank* bank, const FrameInfo* info, double p, double q);
     void drawStarburst(AssetBank* bank);
     void drawSecondGlows(AssetBank* bank);
     void drawLogoFade(AssetBank* bank);
