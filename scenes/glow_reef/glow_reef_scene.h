@@ -282,7 +282,12 @@ private:
     void drawFlakes(double tau);
     // The sprite floor, tentacle trio, bubble fountain and tendril fish (their own files)
     void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
-    void drawTorusCluster(double t, AssetBank* bank, bool glow);  // the sprite floor's last step
+    // The sprite floor's steps, in order; s: how far the late change of tiles and camera is.
+    void drawFloorAndTiles(double t, AssetBank* bank, bool glow, double s);
+    void drawTileGrid(double t, AssetBank* bank, int pass);
+    void drawFloorCreatures(double t, AssetBank* bank, bool glow, double s);
+    void drawChromePair(double t, AssetBank* bank, bool glow);
+    void drawTorusCluster(double t, AssetBank* bank, bool glow);
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
     void drawTentacle();
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
