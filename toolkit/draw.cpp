@@ -232,14 +232,15 @@ void QuadBatch::begin() {
     written_ = 0;
 }
 
-void QuadBatch::corner(float x, float y, float z, float s, float t, const float colour[4]) {
+void QuadBatch::corner(float x, float y, float z, float s, float t, const float* colour) {
     float* p = &positions_[3 * written_];
     p[0] = x;
     p[1] = y;
     p[2] = z;
     texCoords_[2 * written_] = s;
     texCoords_[2 * written_ + 1] = t;
-    for (int c = 0; c < 4; ++c) colours_[4 * written_ + c] = colour[c];
+    if (colour)
+        for (int c = 0; c < 4; ++c) colours_[4 * written_ + c] = colour[c];
     ++written_;
 }
 
@@ -252,14 +253,66 @@ void QuadBatch::toEye(double x, double y, double z, float* ex, float* ey, float*
     *ez = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
 }
 
-bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b) {
+namespace {
+
+// A colour as GL holds it: single precision, opaque.
+struct HeldColour {
+    explicit HeldColour(const QuadColour& c)
+        : rgba{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f} {}
+    float rgba[4];
+};
+
+}  // namespace
+
+bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, const QuadColour& colour) {
+    return facing(x, y, z, sx, sy, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy) {
+    return facing(x, y, z, sx, sy, nullptr);
+}
+bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                        const QuadColour& colour) {
+    return beam(eye, from, to, halfWidth, HeldColour(colour).rgba);
+}
+bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth) {
+    return beam(eye, from, to, halfWidth, nullptr);
+}
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy,
+                                const QuadColour& colour) {
+    return facingTurned(x, y, z, angle, sx, sy, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy) {
+    return facingTurned(x, y, z, angle, sx, sy, nullptr);
+}
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], const QuadColour& colour) {
+    return quad(corners, texCoords, HeldColour(colour).rgba);
+}
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2]) {
+    return quad(corners, texCoords, nullptr);
+}
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                                const QuadColour& colour) {
+    return facingWithin(x, y, z, sx, sy, outline, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline) {
+    return facingWithin(x, y, z, sx, sy, outline, nullptr);
+}
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                              const QuadOutline& outline, const QuadColour& colour) {
+    return beamWithin(eye, from, to, halfWidth, outline, HeldColour(colour).rgba);
+}
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                              const QuadOutline& outline) {
+    return beamWithin(eye, from, to, halfWidth, outline, nullptr);
+}
+
+bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const float* colour) {
     if (count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
     corner(cx + hx, cy + hy, cz, 1.0f, 1.0f, colour);
@@ -268,8 +321,7 @@ bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, do
     return true;
 }
 
-bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
-                                double g, double b) {
+bool QuadBatch::facingTurned(double x, double y, double z, double angle, double sx, double sy, const float* colour) {
     if (count_ >= capacity_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
@@ -277,7 +329,6 @@ bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, doub
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     static const float kCorner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
     for (int k = 0; k < 4; ++k) {
         const float u = kCorner[k][0], v = kCorner[k][1];
@@ -287,8 +338,7 @@ bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, doub
     return true;
 }
 
-bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g,
-                        double b) {
+bool QuadBatch::beam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* colour) {
     if (count_ >= capacity_) return false;
     Vec3 toFrom, toTo, n, offset, corners[4];
     subtract(eye, from, toFrom);
@@ -300,21 +350,19 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     subtract(to, offset, corners[2]);
     add(to, offset, corners[3]);
     static const float kTex[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     for (int k = 0; k < 4; ++k) eyeCorner(corners[k], kTex[k][0], kTex[k][1], colour);
     ++count_;
     return true;
 }
 
-void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float colour[4]) {
+void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) {
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
     corner(x, y, z, s, t, colour);
 }
 
-bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b) {
+bool QuadBatch::quad(const Vec3 corners[4], const float texCoords[4][2], const float* colour) {
     if (count_ >= capacity_) return false;
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     for (int k = 0; k < 4; ++k) eyeCorner(corners[k], texCoords[k][0], texCoords[k][1], colour);
     ++count_;
     return true;
@@ -322,38 +370,37 @@ bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], doub
 
 // Quads (0, k, k + 1, k + 2) for k = 1, 3, ...; an odd count repeats the last corner.
 template <class At>
-bool QuadBatch::addFan(int corners, const float* s, const float* t, const float colour[4], At at) {
+bool QuadBatch::addFan(const QuadOutline& outline, const float* colour, At at) {
+    const int corners = outline.corners;
     const int quads = (corners - 1) / 2;
     if (corners < 3 || count_ + quads > capacity_) return false;
     for (int k = 1; k + 1 < corners; k += 2) {
         const int fan[4] = {0, k, k + 1, k + 2 < corners ? k + 2 : k + 1};
-        for (int c : fan) at(c, s[c], t[c], colour);
+        for (int c : fan) at(outline.s[c], outline.t[c], colour);
         ++count_;
     }
     return true;
 }
 
-bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
-                                int corners, double r, double g, double b) {
+bool QuadBatch::facingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                             const float* colour) {
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
-    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+    return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
     });
 }
 
-bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
-                              const float* t, int corners, double r, double g, double b) {
+bool QuadBatch::beamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                           const QuadOutline& outline, const float* colour) {
     Vec3 toFrom, toTo, n, offset;
     subtract(eye, from, toFrom);
     subtract(eye, to, toTo);
     normalise(cross(toFrom, toTo, n));
     scale(n, &halfWidth, offset);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
-    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+    return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         const double along = ct, across = 1.0 - 2.0 * cs;
         const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
                      from.y + along * (to.y - from.y) + across * offset.y,

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kAtlasTexture = 302;
 
 }  // namespace
 

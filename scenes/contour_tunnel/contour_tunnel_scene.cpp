@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kBandTexture = 200;
-constexpr int kTunnelCapture = 80;
 
 }  // namespace
 
@@ -28,21 +26,21 @@ void ContourTunnelScene::setClock(double* value) { clock = *value; }
 void ContourTunnelScene::load(AssetBank* bank) {
     stepCounter = 0;
     bank->loadTexture("textures/512c.jpg", kTunnelCapture);
-    bank->loadTexture("textures/512c.jpg", 400);
-    bank->loadTextureWithAlpha("textures/alphablob.jpg", "textures/alphatest.jpg", 81);
+    bank->loadTexture("textures/512c.jpg", kOverlayCapture);
+    bank->loadTextureWithAlpha("textures/alphablob.jpg", "textures/alphatest.jpg", kSpriteTexture);
     bank->loadTexture("textures/envmap5ac.jpg", kBandTexture);
-    bank->loadTexture("textures/blob2bb.jpg", 300);
-    bank->loadTexture("textures/lumen1.jpg", 301);
+    bank->loadTexture("textures/blob2bb.jpg", kSpareTexture);
+    bank->loadTexture("textures/lumen1.jpg", kSheetTexture);
     for (std::uint8_t& b : glowBufferA) b = 0;
     for (std::uint8_t& b : glowBufferB) b = 0;
-    bank->loadTexture("textures/gradient12.jpg", 102);
-    bank->loadTextureWithAlpha("textures/32ca.jpg", "textures/blobalpha32.jpg", 500);
-    bank->loadTexture("textures/sunflare.jpg", 700);
+    bank->loadTexture("textures/gradient12.jpg", kGlowTexture);
+    bank->loadTextureWithAlpha("textures/32ca.jpg", "textures/blobalpha32.jpg", kWireTexture);
+    bank->loadTexture("textures/sunflare.jpg", kFlareTexture);
     sceneTime = 0.0;
 
     contourGrid.setup(34, 34, 4, -4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f, 1.0f);
     for (Vec3& point : trail) point = Vec3{0.0, 0.0, 0.0, 1};
-    bank->loadMesh(100, "meshes/hedra1.3dc");
+    bank->loadMesh(kPolyhedronMesh, "meshes/hedra1.3dc");
 
     // The tunnel is complete from the first frame: 152 bands baked now.
     listBase = glGenLists(kListCount);

@@ -70,6 +70,18 @@
 
 class ContourTunnelScene : public Scene {
 public:
+    // --- ids: textures (scene-local) and mesh slots ---
+    static constexpr int kTunnelCapture = 80;    // 512c.jpg: the tunnel's picture, captured
+    static constexpr int kOverlayCapture = 400;  // 512c.jpg: the overlay layer's, captured
+    static constexpr int kSpriteTexture = 81;    // alphablob.jpg and alphatest.jpg: glow sprites
+    static constexpr int kBandTexture = 200;     // envmap5ac.jpg: the bands' sphere map
+    static constexpr int kSpareTexture = 300;    // blob2bb.jpg: loaded, not drawn
+    static constexpr int kSheetTexture = 301;    // lumen1.jpg: the sprite sheet
+    static constexpr int kGlowTexture = 102;     // gradient12.jpg: the glow feedback
+    static constexpr int kWireTexture = 500;     // 32ca.jpg and blobalpha32.jpg: the wireframe
+    static constexpr int kFlareTexture = 700;    // sunflare.jpg
+    static constexpr int kPolyhedronMesh = 100;  // hedra1.3dc
+
     static constexpr int kListCount = 150;
     static constexpr int kTunnelFirst = 50;  // bands 50..143 steps old are drawn
     static constexpr int kTunnelLast = 143;

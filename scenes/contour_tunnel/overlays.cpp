@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr int kTunnelCapture = 80;
-constexpr int kOverlayCapture = 400;
-constexpr int kGlowTexture = 102;
-constexpr int kSpriteTexture = 81;
-constexpr int kSheetTexture = 301;
-constexpr int kWireTexture = 500;
-constexpr int kFlareTexture = 700;
-constexpr int kPolyhedronMesh = 100;
 
 void camera(double ex, double ey, double ez, double ux = 0.0, double uy = 1.0, double uz = 0.0) {
     glLoadIdentity();

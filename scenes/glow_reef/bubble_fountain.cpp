@@ -132,10 +132,10 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
         if (fog.hidesBeam(from, to, streakWidth)) continue;
         if (i % 5 == 0) {
             const double r = 1.43 * m1 * L.fadeA, g = 1.43 * m1 * L.fadeB;
-            quads.addBeam(kBeamEye, from, to, streakWidth, r, g, r);
+            quads.addBeam(kBeamEye, from, to, streakWidth, {r, g, r});
         } else {
             const double grey = 0.43 * m1 * L.fadeB;
-            quads.addBeam(kBeamEye, from, to, streakWidth, grey, grey, grey);
+            quads.addBeam(kBeamEye, from, to, streakWidth, {grey, grey, grey});
         }
     }
     quads.draw();
@@ -174,5 +174,5 @@ void GlowReefScene::drawBubble(int n, double step, const FogBlackout& fog) {
     add(position, heading, tail);
     const double halfWidth = 0.01;
     if (fog.hidesBeam(position, tail, halfWidth)) return;
-    quads.addBeam(kBeamEye, position, tail, halfWidth, brightness, brightness, brightness);
+    quads.addBeam(kBeamEye, position, tail, halfWidth, {brightness, brightness, brightness});
 }

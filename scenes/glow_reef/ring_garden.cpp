@@ -15,18 +15,6 @@
 namespace {
 
 
-void sphereMapping(bool on) {
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    if (on) {
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-}
-
 void quad(double y) {
     glBegin(GL_QUADS);
     glVertex3d(-1.0, y, -1.0);
@@ -47,9 +35,7 @@ void GlowReefScene::drawRingGarden(double t, AssetBank* bank, int pass, double s
     gluLookAt(eye.x, eye.y, eye.z, 0.0, away, 0.0, 0.0, 0.0, 1.0);  // onto the current matrix
 
     // The knot, in the glow only.
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kBlobTexture));
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -60,7 +46,7 @@ void GlowReefScene::drawRingGarden(double t, AssetBank* bank, int pass, double s
     if (pass == 1) glCallList(kKnotList);
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
-    sphereMapping(false);
+    sphereMapOff();
     glEnable(GL_BLEND);
 
     // Every ring but the last: a sprite, a disc through its points and a tendril.
@@ -127,13 +113,11 @@ void GlowReefScene::drawChromeKnot(double t, AssetBank* bank, int pass, double /
     glPushMatrix();
     glLoadIdentity();
     gluLookAt(0.4 * std::sin(t), y0 + 0.7, 0.4 * std::cos(t), 0.0, y0, 0.0, 0.0, 1.0, 0.0);
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kEnvironmentTexture));
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kEnvironmentTexture));
     glColor3d(0.4 * b, 0.4 * b, 0.4 * b);
     if (pass == 1) {
         glPushMatrix();
@@ -155,7 +139,7 @@ void GlowReefScene::drawChromeKnot(double t, AssetBank* bank, int pass, double /
         bank->drawMesh(kChromeMesh);
         glPopMatrix();
     }
-    sphereMapping(false);
+    sphereMapOff();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -176,9 +160,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     lookAt(E, Vec3{2.0 * std::cos(1.02 * t), -1.0, 2.0 * std::sin(0.48 * t), 1},
            Vec3{0.0, 1.0, 0.5 * std::cos(0.12 * t), 1});
 
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kBlobTexture));
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -204,7 +186,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     }
     glPopMatrix();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(false);
+    sphereMapOff();
 
     if (pass == 1) {
         // Two glowing rings round the balls, and five clusters of mesh sparks.
@@ -272,7 +254,7 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
     const Mesh& mesh = bank->meshes[kSparkMesh];
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    sphereMapping(false);
+    sphereMapOff();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
@@ -296,8 +278,8 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
             for (int axis = 0; axis < 3; ++axis) centre[axis] += mesh.vertices[3 * corners[c] + axis];
         }
         const double h = 0.95 * std::pow(std::sin((0.03 * n + 1.0) * 0.2 * tau + 0.43 * n), 81.0) + 0.48;
-        quads.addFacing(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2], h, h, 0.2 * a * x, 0.55 * a * x,
-                        0.65 * a * x);
+        quads.addFacing(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2], h, h,
+                        {0.2 * a * x, 0.55 * a * x, 0.65 * a * x});
     }
     quads.draw();
     glPopMatrix();
@@ -314,7 +296,7 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
         glPopMatrix();
     }
     glDisable(GL_DEPTH_TEST);
-    sphereMapping(false);
+    sphereMapOff();
 }
 
 // --- flakes --------------------------------------------------------------------------------

@@ -25,15 +25,8 @@
 
 namespace {
 
-constexpr int kSheetTexture = 900;
-constexpr int kGlowTexture = 300;
-constexpr int kSmearTexture = 1000;  // capture, smeared and posterised
-constexpr int kBlurTexture = 1001;   // capture, blurred
-constexpr int kTitleTexture = 103;   // title strip, darkening strip
-constexpr int kTrailTexture = 104;
-constexpr int kCaptionTexture = 105;
-constexpr int kLogoTexture = 106;
-constexpr int kStarburstTexture = 200;
+
+using S = OpeningFluidScene;
 
 struct TextureFile {
     int id;
@@ -42,16 +35,16 @@ struct TextureFile {
 
 // Load order matters: it fixes the GL names.
 constexpr TextureFile kTextureFiles[] = {
-    {kSheetTexture, "textures/envmap3a.jpg"},
-    {kGlowTexture, "textures/blobor.jpg"},
-    {kSmearTexture, "textures/256c.jpg"},  // only gives the capture its 256x256 size
-    {kBlurTexture, "textures/256c.jpg"},
-    {102, "textures/slopegr.jpg"},  // loaded, never drawn
-    {kTitleTexture, "textures/vesor3.jpg"},
-    {kTrailTexture, "textures/vesor4.jpg"},
-    {kCaptionTexture, "textures/asm1.jpg"},
-    {kLogoTexture, "textures/orq1.jpg"},
-    {kStarburstTexture, "textures/starburst.jpg"},
+    {S::kSheetTexture, "textures/envmap3a.jpg"},
+    {S::kGlowTexture, "textures/blobor.jpg"},
+    {S::kSmearTexture, "textures/256c.jpg"},  // only gives the capture its 256x256 size
+    {S::kBlurTexture, "textures/256c.jpg"},
+    {S::kSlopeTexture, "textures/slopegr.jpg"},
+    {S::kTitleTexture, "textures/vesor3.jpg"},
+    {S::kTrailTexture, "textures/vesor4.jpg"},
+    {S::kCaptionTexture, "textures/asm1.jpg"},
+    {S::kLogoTexture, "textures/orq1.jpg"},
+    {S::kStarburstTexture, "textures/starburst.jpg"},
 };
 
 void grey(double level) {

@@ -52,6 +52,18 @@
 
 class OpeningFluidScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kSheetTexture = 900;      // envmap3a.jpg: the marble sheet
+    static constexpr int kGlowTexture = 300;       // blobor.jpg: glows, ribbons
+    static constexpr int kSmearTexture = 1000;     // the capture, smeared and posterised (256c.jpg gives its size)
+    static constexpr int kBlurTexture = 1001;      // the capture, blurred (likewise)
+    static constexpr int kSlopeTexture = 102;      // slopegr.jpg: loaded, never drawn
+    static constexpr int kTitleTexture = 103;      // vesor3.jpg: the title, the darkening strip
+    static constexpr int kTrailTexture = 104;      // vesor4.jpg: the title's trails
+    static constexpr int kCaptionTexture = 105;    // asm1.jpg
+    static constexpr int kLogoTexture = 106;       // orq1.jpg
+    static constexpr int kStarburstTexture = 200;  // starburst.jpg
+
     static constexpr int kGrid = 64;             // fluid interior and sheet size
     static constexpr int kStride = kGrid + 2;    // a fluid row, boundary cells included
     static constexpr int kCells = kStride * kStride;  // one fluid grid

@@ -51,6 +51,14 @@
 
 class RipplePoolScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kBlobTexture = 100;        // blobor2.jpg: the soft blob
+    static constexpr int kStarburstTexture = 700;   // starburst3.jpg: loaded, not drawn
+    static constexpr int kTentacleTexture = 701;    // tentacle.jpg
+    static constexpr int kFeedbackTexture = 900;    // 512c.jpg: the feedback picture
+    static constexpr int kBannerTexture = 901;      // man_regular.jpg
+    static constexpr int kFirstGlyphTexture = 902;  // g1.jpg, then g2.jpg .. g7.jpg at 903-908
+
     static constexpr int kGrid = 32;
     static constexpr int kStride = kGrid + 2;
     static constexpr int kCells = kStride * kStride;

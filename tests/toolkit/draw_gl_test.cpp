@@ -483,11 +483,12 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     batch.reserve(5);
     auto batched = [&] {
         batch.begin();
-        for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
-        for (const auto& q : turned) EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], 0.4, 0.2, 0.1));
-        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
-        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
-        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, 1, 1, 1));
+        for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, {f.r, f.g, f.b}));
+        for (const auto& q : turned)
+            EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], {0.4, 0.2, 0.1}));
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, {0.25, 0.5, 0.75}));
+        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, {1, 1, 1}));  // full
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, {1, 1, 1}));
         batch.draw();
     };
     const std::vector<FedVertex> expected = feedback(oneByOne);
@@ -545,26 +546,33 @@ TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
     });
     QuadBatch batch;
     batch.reserve(2);
-    const std::vector<FedVertex> fed = feedback([&] {
-        batch.begin();
-        // The colours given are not used.
-        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 1.0, 1.0, 1.0));
-        EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, 1.0, 1.0, 1.0));
-        batch.drawInCurrentColour();
-    });
-    ASSERT_EQ(fed.size(), expected.size());
-    ASSERT_FALSE(fed.empty());
-    for (std::size_t i = 0; i < fed.size(); ++i) {
-        EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i;
-        EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i;
-        EXPECT_EQ(fed[i].r, expected[i].r) << i;
-        EXPECT_EQ(fed[i].g, expected[i].g) << i;
-        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    // The colours given are not used; the quads may be given none.
+    for (const bool given : {true, false}) {
+        const std::vector<FedVertex> fed = feedback([&] {
+            batch.begin();
+            if (given) {
+                EXPECT_TRUE(batch.addBeam(eye, from, to, w, {1.0, 1.0, 1.0}));
+                EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, {1.0, 1.0, 1.0}));
+            } else {
+                EXPECT_TRUE(batch.addBeam(eye, from, to, w));
+                EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3));
+            }
+            batch.drawInCurrentColour();
+        });
+        ASSERT_EQ(fed.size(), expected.size()) << given;
+        ASSERT_FALSE(fed.empty());
+        for (std::size_t i = 0; i < fed.size(); ++i) {
+            EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i << " " << given;
+            EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i << " " << given;
+            EXPECT_EQ(fed[i].r, expected[i].r) << i << " " << given;
+            EXPECT_EQ(fed[i].g, expected[i].g) << i << " " << given;
+            EXPECT_EQ(fed[i].b, expected[i].b) << i << " " << given;
+        }
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_FLOAT_EQ(colour[1], 0.1f) << given;
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY)) << given;
     }
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_FLOAT_EQ(colour[1], 0.1f);
-    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
 }
 
 // A sprite lit only in its middle, drawn (one, one): the batch's quads cut to an
@@ -640,12 +648,12 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     batch.reserve(7);
     const auto cut = picture([&] {
         batch.begin();
-        EXPECT_TRUE(batch.addFacingWithin(0.3, -0.2, 0.4, 0.5, 0.4, s, t, 8, 0.9, 0.6, 0.3));
-        EXPECT_TRUE(batch.addBeamWithin(eye, from, to, w, s, t, 8, 0.4, 0.8, 0.5));
+        EXPECT_TRUE(batch.addFacingWithin(0.3, -0.2, 0.4, 0.5, 0.4, QuadOutline{s, t, 8}, {0.9, 0.6, 0.3}));
+        EXPECT_TRUE(batch.addBeamWithin(eye, from, to, w, QuadOutline{s, t, 8}, {0.4, 0.8, 0.5}));
         EXPECT_EQ(batch.size(), 6) << "three quads to an octagon";
-        EXPECT_FALSE(batch.addFacingWithin(0, 0, 0, 1, 1, s, t, 8, 1, 1, 1)) << "past the capacity";
-        EXPECT_TRUE(batch.addQuad(corners, coords, 0.7, 0.7, 0.7));
-        EXPECT_FALSE(batch.addQuad(corners, coords, 1, 1, 1));
+        EXPECT_FALSE(batch.addFacingWithin(0, 0, 0, 1, 1, QuadOutline{s, t, 8}, {1, 1, 1})) << "past the capacity";
+        EXPECT_TRUE(batch.addQuad(corners, coords, {0.7, 0.7, 0.7}));
+        EXPECT_FALSE(batch.addQuad(corners, coords, {1, 1, 1}));
         batch.draw();
     });
     int worst = 0, brightest = 0;
@@ -661,7 +669,7 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     const auto single = picture(oneColour);
     const auto current = picture([&] {
         batch.begin();
-        EXPECT_TRUE(batch.addQuad(corners, coords, 0.0, 0.0, 0.0));
+        EXPECT_TRUE(batch.addQuad(corners, coords, {0.0, 0.0, 0.0}));
         glColor3d(0.7, 0.7, 0.7);
         batch.drawInCurrentColour();
     });
@@ -908,23 +916,22 @@ TEST_F(DrawGL, LayerStackTakesOnePassOnlyWhereItDrawsWhatThePassesDraw) {
     EXPECT_EQ(stack.method(lone.layers, lone.count, 3, lone.rows), LayerMethod::Passes);
 }
 
-// Run in the fallback label, on a driver told to hide extensions: each one it was told to
-// hide is gone, and the layer stack has no combiner to take one pass with.
-TEST_F(DrawGL, TheFallbackDriverLacksWhatItHides) {
-    const char* override = std::getenv("MESA_EXTENSION_OVERRIDE");
-    if (override == nullptr || std::strchr(override, '-') == nullptr)
-        GTEST_SKIP() << "runs with MESA_EXTENSION_OVERRIDE hiding extensions (ctest -L fallback)";
-    int hidden = 0;
-    for (const char* at = std::strchr(override, '-'); at; at = std::strchr(at + 1, '-')) {
-        const char* end = std::strchr(at, ' ');
-        const std::string name(at + 1, end ? end : at + std::strlen(at));
-        EXPECT_FALSE(hasExtension(name.c_str())) << name;
-        ++hidden;
-    }
-    EXPECT_GT(hidden, 0);
+// The layer stack combines only where the driver names the combiner. The fallback label
+// runs this on a driver told to hide extensions (MESA_EXTENSION_OVERRIDE): then every
+// one it was told to hide is gone, the combiner among them, so its pictures are the
+// designed passes'.
+TEST_F(DrawGL, TheLayerStackCombinesWhereTheDriverHasTheCombinerAndHiddenExtensionsAreGone) {
     LayerStack stack;
     stack.prepare(5, 1);
-    EXPECT_EQ(stack.units, 0);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    EXPECT_EQ(stack.units, hasExtension("GL_ATI_texture_env_combine3") ? units : 0);
+    const char* override = std::getenv("MESA_EXTENSION_OVERRIDE");
+    for (const char* at = override ? std::strchr(override, '-') : nullptr; at; at = std::strchr(at + 1, '-')) {
+        const char* end = std::strchr(at, ' ');
+        const std::string name(at + 1, end ? end : at + std::strlen(at));
+        EXPECT_FALSE(hasExtension(name.c_str())) << name << " is still there";
+    }
 }
 
 // --- pixel transfer ------------------------------------------------------------------------
