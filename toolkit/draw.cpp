@@ -1,5 +1,5 @@
-// Drawing helpers. Sections: pixel transfer / materials / matrices and facing quads /
-// beams, ribbons and atlas cells / layers in one pass / quad batches
+// Drawing helpers. Sections: pixel transfer / materials / projection, camera and fog /
+// matrices and facing quads / beams, ribbons and atlas cells / extensions / quad batches
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
@@ -25,6 +25,18 @@ void uploadTextureRGB(unsigned int texture, int width, int height, const std::ui
 }
 
 // --- materials -------------------------------------------------------------------------
+
+void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
+    const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
+    const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};
+    glDisable(GL_COLOR_MATERIAL);
+    glColorMaterial(face, GL_DIFFUSE);
+    glMaterialfv(face, GL_AMBIENT, ambient);
+    glMaterialfv(face, GL_DIFFUSE, diffuse);
+    glColor3d(dr, dg, db);
+}
+
+// --- projection, camera and fog -------------------------------------------------------
 
 void loadPerspective(double fovy, double aspect, double zNear, double zFar) {
     glMatrixMode(GL_PROJECTION);
@@ -64,16 +76,6 @@ double FogBlackout::depth(double x, double y, double z) const {
 bool FogBlackout::hidesBeam(const Vec3& from, const Vec3& to, double halfWidth) const {
     const double reach = stretch_ * halfWidth;
     return depth(from.x, from.y, from.z) - reach >= limit_ && depth(to.x, to.y, to.z) - reach >= limit_;
-}
-
-void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
-    const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
-    const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};
-    glDisable(GL_COLOR_MATERIAL);
-    glColorMaterial(face, GL_DIFFUSE);
-    glMaterialfv(face, GL_AMBIENT, ambient);
-    glMaterialfv(face, GL_DIFFUSE, diffuse);
-    glColor3d(dr, dg, db);
 }
 
 // --- matrices and facing quads -------------------------------------------------------

@@ -1,6 +1,9 @@
 // Drawing helpers the scenes share: moving pixels between the colour buffer,
-// client memory and textures; screen-facing quads; a camera-facing quad along a
-// segment; a textured ribbon along a spline path; one cell of a texture atlas.
+// client memory and textures; a material through colour tracking; a projection, a
+// look-at and black fog, and what that fog hides; screen-facing quads; a camera-facing
+// quad along a segment; a textured ribbon along a spline path; one cell of a texture
+// atlas; whether the driver names an extension; and many small quads as one vertex
+// array (QuadBatch). Stacked full-screen layers are layer_stack.h's.
 //
 // All of them work on the current GL context and change no GL state beyond what
 // each says: the quads leave their model-view change in place (callers push and
