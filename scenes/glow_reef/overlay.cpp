@@ -167,7 +167,7 @@ void GlowReefScene::loadOverlayProgram() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, kOverlayTableFloats / 4, kOverlayTableHeight, 0, GL_RGBA,
                  GL_FLOAT, overlayTableTexels);
     glPopAttrib();
-    if (!compiled || glGetError() != GL_NO_ERROR) return;  // today's passes stay
+    if (!compiled || glGetError() != GL_NO_ERROR) return;  // the layer stack draws the overlay
     overlayPrograms[0] = programs[0];
     overlayPrograms[1] = programs[1];
     overlayTable = table;
@@ -208,8 +208,8 @@ bool GlowReefScene::drawOverlayByProgram() {
     double x = 0.0, z = 0.0;
     bool projected = true;
     for (int n = 0; n <= kOverlayRows; ++n)
-        projected &= projectToWindow(0.0, static_cast<float>(2.0 * n / 255.0 - 1.0), 0.0, mv, pr, viewport, &x,
-                                     &boundary[n], &z);
+        projected &= projectToWindow(0.0, static_cast<float>(overlayEdges[n]), 0.0, mv, pr, viewport, &x, &boundary[n],
+                                     &z);
     const int height = viewport[1] + viewport[3];
     if (!projected || height > kOverlayTableHeight || viewport[1] < 0 || !(boundary[kOverlayRows] > boundary[0])) {
         glPopMatrix();
