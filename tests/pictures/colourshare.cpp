@@ -8,6 +8,16 @@
 //       SHARE (0..1) of their pixels in CLASS, and which
 //   colourshare check FRAME.png CLASS below|above SHARE   exit 1 when the frame's
 //       share of CLASS is not below (above) SHARE
+//   colourshare grey FRAME.png...                 one line per frame: its mean grey
+//       (0..1) and its clipped share, in percent
+//   colourshare streaks FRAME.png...              one line per frame: how many of its
+//       rows are streaks (see below)
+//
+// Grey is the luma 0.299 R + 0.587 G + 0.114 B over 255. A streak row differs from
+// both of its neighbours along more than half of its width: at each such pixel the
+// row's second difference across (2 p(y) - p(y-1) - p(y+1)) exceeds 4 grey levels
+// and is more than twice the one along the row, so thin horizontal lines count and
+// noise, blobs and slanted rays do not (the look of a torn video signal).
 //
 // Classes (8-bit RGB; hue in degrees, saturation and value 0..1 as in HSV):
 //   pale-cyan      blue >= 150 and green >= 0.9 x blue: the washed-out cyan of a
@@ -20,6 +30,7 @@
 //   blue-violet    hue 170-300, saturation >= 0.2, value >= 0.2 (teal, blue, violet)
 //   white          saturation < 0.25, value >= 0.6
 //   dark           value < 0.16 (every channel below 41)
+//   clipped        grey above 0.9: burnt out to white or nearly
 // A pixel may be in more than one class (pale-cyan is also blue-violet).
 
 #include <algorithm>
@@ -77,7 +88,10 @@ const ColourClass kClasses[] = {
      }},
     {"white", [](int, int, int, const Hsv& c) { return c.saturation < 0.25 && c.value >= 0.6; }},
     {"dark", [](int, int, int, const Hsv& c) { return c.value < 0.16; }},
+    {"clipped", [](int r, int g, int b, const Hsv&) { return 0.299 * r + 0.587 * g + 0.114 * b > 0.9 * 255; }},
 };
+
+int greyLevel(const unsigned char* px) { return int(0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2] + 0.5); }
 
 const ColourClass* findClass(const char* name) {
     for (const ColourClass& k : kClasses)
@@ -140,10 +154,52 @@ int check(const char* path, const ColourClass& k, bool below, double limit) {
     return ok ? 0 : 1;
 }
 
+double meanGrey(const Picture& p) {
+    const size_t n = size_t(p.width) * p.height;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += greyLevel(&p.rgb[3 * i]);
+    return n ? sum / (255.0 * double(n)) : 0.0;
+}
+
+int streakRows(const Picture& p) {
+    constexpr int standOut = 4;  // grey levels
+    int rows = 0;
+    for (int y = 1; y + 1 < p.height; ++y) {
+        int standing = 0;
+        for (int x = 1; x + 1 < p.width; ++x) {
+            const auto level = [&](int col, int row) { return greyLevel(&p.rgb[3 * (size_t(row) * p.width + col)]); };
+            const int across = std::abs(2 * level(x, y) - level(x, y - 1) - level(x, y + 1));
+            const int along = std::abs(2 * level(x, y) - level(x - 1, y) - level(x + 1, y));
+            standing += across > standOut && 2 * along < across;
+        }
+        rows += 2 * standing > p.width;
+    }
+    return rows;
+}
+
+int listGrey(int count, char** paths) {
+    const ColourClass* clipped = findClass("clipped");
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: mean grey %.4f, clipped %.2f %%\n", paths[i], meanGrey(p), 100 * share(p, *clipped));
+    }
+    return 0;
+}
+
+int listStreaks(int count, char** paths) {
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: %d streak rows\n", paths[i], streakRows(p));
+    }
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
-                 " check FRAME.png CLASS below|above SHARE\nclasses:");
+                 " check FRAME.png CLASS below|above SHARE | grey FRAME.png... | streaks FRAME.png...\nclasses:");
     for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
     std::fprintf(stderr, "\n");
     return 2;
@@ -170,7 +226,10 @@ int main(int argc, char** argv) {
         if (!k || (!below && std::strcmp(argv[4], "above") != 0) || !parseShare(argv[5], &limit)) return usage();
         return check(argv[2], *k, below, limit);
     }
-    if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0)
+    if (argc >= 3 && std::strcmp(argv[1], "grey") == 0) return listGrey(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "streaks") == 0) return listStreaks(argc - 2, argv + 2);
+    if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0 ||
+        std::strcmp(argv[1], "grey") == 0 || std::strcmp(argv[1], "streaks") == 0)
         return usage();
     return listShares(argc - 1, argv + 1);
 }

@@ -207,6 +207,7 @@ void paintGrainAdditive2(Image& img) {
 
 void paintGlowSoft(Image& img) { greyGlow(img, 0.42f, 0.98f, 3, 0.8f, 0.4f, 4.5f); }
 
+
 void paintGlowShort(Image& img) {
     // Also stretched along long beams that pass the eye, where t (along) is
     // about 0.83, r = 0.66: black from r = 0.6 on, or thirty beams through the
@@ -471,8 +472,8 @@ void paintMarble(Image& img) {
             float u = float(x) / img.width, v = float(y) / img.height;
             float warp = fbm(u * 3, v * 3, 0, 0, 4, 631);
             float bands = 0.5f + 0.5f * std::sin((u * 2 + v * 3 + warp * 4) * kPi * 2);
-            Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.7f, 0.6f), hsv(0.08f + 0.1f * warp, 0.6f, 0.95f),
-                        bands * bands);
+            Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.75f, 0.12f), hsv(0.08f + 0.1f * warp, 0.6f, 0.85f),
+                        std::pow(bands, 8.0f));
             img.set(x, y, c);
         }
     fadeToBlackOutside(img, 1.05f, 1.4f);
@@ -864,18 +865,31 @@ void paintGroupLogo(Image& img) {
                 Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.5f, 0.5f, 0.5f}, 4, img.height * 0.35f);
 }
 
+// The title strip is stretched wider than the screen while it shows (six passes, each
+// larger than the last, and the darkening copy sliding in from the right): the word
+// takes the middle 58 % of it, the rest black, so it is whole on screen.
+static constexpr float kTitleShare = 0.58f;
+static constexpr float kTitleRow = 0.76f;  // the word's middle, down the strip
+
+static float titleSize(const Image& img) {
+    const float tracking = img.height * 0.06f, size = img.height * 0.7f;
+    return size * kTitleShare * img.width / textWidth(Font::SerifBold, size, kShowTitle, tracking);
+}
+
 void paintTitle(Image& img) {
-    addGlowText(img, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
-                kShowTitle, Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.2f, 0.3f, 0.4f}, 3, img.height * 0.08f);
+    const float size = titleSize(img);
+    addGlowText(img, Font::SerifBold, size, img.width * 0.5f, img.height * kTitleRow + size * 0.3f, kShowTitle,
+                Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.2f, 0.3f, 0.4f}, 3, img.height * 0.06f);
 }
 
 void paintTitleTrails(Image& img) {
-    // Blurred title for the trailing copies: wide and soft so stacked copies smear.
+    // The same layout blurred for the trailing copies: soft, so stacked copies smear.
+    const float size = titleSize(img);
     Image sharp(img.width, img.height);
-    addGlowText(sharp, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
-                kShowTitle, Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, img.height * 0.08f);
+    addGlowText(sharp, Font::SerifBold, size, img.width * 0.5f, img.height * kTitleRow + size * 0.3f, kShowTitle,
+                Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, img.height * 0.06f);
     img = sharp;
-    boxBlur(img, 4, 3);
+    boxBlur(img, 3, 3);
     for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * 1.6f + sharp.px[i] * 0.3f;
 }
 
