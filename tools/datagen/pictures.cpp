@@ -263,11 +263,13 @@ void paintDust(Image& img) {
 
 void paintBeamSprite(Image& img) {
     // For beams drawn with s across and t along: soft across, long along, and a
-    // round glow when used as a facing sprite.
+    // round glow when used as a facing sprite. Scene 3 lays 184 rays of it over
+    // one another and scene 4 its streaks through fog: a low core and a steep fall,
+    // so that where dozens overlap the light stays short of white.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, Rgb{0.32f, 0.32f, 0.32f}, 2.5f);
-    addEllipseGlow(img, c, c, c * 0.25f, c * 0.95f, 0, Rgb{0.6f, 0.6f, 0.6f}, 2);
-    addGlow(img, c, c, c * 0.15f, Rgb{0.5f, 0.5f, 0.5f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{0.1f, 0.1f, 0.1f}, 4);
+    addEllipseGlow(img, c, c, c * 0.2f, c * 0.9f, 0, Rgb{0.42f, 0.42f, 0.42f}, 3);
+    addGlow(img, c, c, c * 0.12f, Rgb{0.3f, 0.3f, 0.3f}, 2);
 }
 
 void paintMaskDisc(Image& img) {
@@ -399,12 +401,13 @@ void paintChrome(Image& img) {
 }
 
 void paintChromePanels(Image& img) {
+    // Scene 6's bands are lit at about 1.5 and fogged light blue: a dim world with a
+    // thin horizon, and a few narrow bright panels for the chrome to catch.
     paintSphereMap(img, [](V3 r) {
-        Rgb c = chromeEnv(r, Rgb{0.3f, 0.3f, 0.3f}, Rgb{0.9f, 0.9f, 0.9f}, Rgb{0.04f, 0.04f, 0.04f},
-                          Rgb{0.9f, 0.9f, 0.9f});
-        // A few window-like light panels for the chrome to catch.
-        float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 12.0f);
-        return c + Rgb{0.35f, 0.35f, 0.35f} * (p * clamp01(r.z + 0.3f));
+        Rgb c = chromeEnv(r, Rgb{0.12f, 0.12f, 0.12f}, Rgb{0.34f, 0.34f, 0.34f}, Rgb{0.03f, 0.03f, 0.03f},
+                          Rgb{0.8f, 0.8f, 0.8f}, 0.18f);
+        float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 60.0f);
+        return c + Rgb{0.75f, 0.75f, 0.75f} * (p * clamp01(r.z + 0.3f));
     });
 }
 
