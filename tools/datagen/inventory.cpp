@@ -122,8 +122,8 @@ const PictureRow kPictures[] = {
      "toward the viewer; scene 4 id 100: offscreen blobs white, streaks (0.3, 0.7, 1) kb; scene 9 "
      "id 100: glints (0.2, 0.7, 1.1) b, up-streaks (0.01, 0.33, 0.58); all (one, one), beams with "
      "s across and t along",
-     "grey, soft across and long along, round as a facing sprite: blue streaks and grey rays as "
-     "drawn"},
+     "grey, soft across and long along, round as a facing sprite, a low core and a steep fall: "
+     "blue streaks and grey rays that stay short of white where dozens overlap"},
     {"blobortest3.jpg", 64, 64, K::Sprite, B444, paintDot,
      "scene 9 id 103: dot screen, (zero, 1 - src colour) in U grey",
      "white dot on black: round dark dots"},
@@ -136,7 +136,7 @@ const PictureRow kPictures[] = {
      "grey ring with rays: blue in the glow, grey in the window"},
     {"d.jpg", 64, 64, K::Sprite, B420, paintDust,
      "scene 2 id 400: dust sprites (0.4, 0.4, 0.5) level, (one, one)",
-     "grey mote: faintly blue dust"},
+     "grey mote, broad and bright to its soft rim: faintly blue dust that lifts the dark stretch"},
     {"mask2.jpg", 64, 64, K::Sprite, P444, paintSparkStar,
      "scene 4 id 206: 219 spinning spark sprites (0.3, 0.6, 1) b, (one, one), fogged",
      "grey four-pointed spark: blue sparks"},
@@ -176,7 +176,8 @@ const PictureRow kPictures[] = {
     {"envmap5ac.jpg", 256, 256, K::SphereMap, B444, paintChromePanels,
      "scene 1 id 101: chrome face, lit (ambient (1.6, 0.6, 0.6), diffuse 1.5), modulate; "
      "scene 6 id 200: lit, fogged bands (diffuse (1.4, 1.5, 1.5), fog (0.35, 0.5, 0.9))",
-     "grey chrome with light panels: the light and the fog give the colour"},
+     "dim grey chrome, a thin horizon and narrow bright panels: the light and the fog give the "
+     "colour, and the lit bands stay short of white"},
     {"envmap5ad.jpg", 128, 128, K::SphereMap, P440, paintSkyDusk, "scene 5 id 203: loaded only",
      "dusk sky (never seen)"},
     {"seamless2.jpg", 256, 256, K::SphereMap, P420R, paintCaustics,
@@ -188,7 +189,8 @@ const PictureRow kPictures[] = {
      "scene 0 id 900: the fluid sheet, modulate, white, offscreen; captured, blurred, smeared "
      "(red and blue from red), laid ten times (1.9, 2.8, 8.9) e; clamps against black after "
      "frame 1",
-     "marbled blue and orange bands in their own colours, a dark border"},
+     "deep blue marble with thin orange veins in their own colours, a dark border: five darkening "
+     "copies of its capture leave the title standing where the sheet is dark"},
     {"seamless2b.jpg", 256, 256, K::Pattern, B420, paintWaterTile,
      "scene 1 id 81 (alpha from seamless2balpha.jpg): water unit 1, combine modulate over the "
      "lit colour plus the offscreen picture, repeat",
@@ -292,10 +294,10 @@ const PictureRow kPictures[] = {
     {"vesor3.jpg", 512, 128, K::Caption, B444, paintTitle,
      "scene 0 id 103: title pass 0 in grey ramps, (one, one); darkening strip at 0.7, "
      "(zero, 1 - src colour)",
-     "white title on black"},
+     "white title on black, the word across the middle 58 % and low in the strip"},
     {"vesor4.jpg", 512, 128, K::Caption, P420, paintTitleTrails,
      "scene 0 id 104: title trails, five stacked passes (0, 0.66, 1) j, (one, one)",
-     "blurred grey title: cyan-blue trails"},
+     "blurred grey title in the same layout: cyan-blue trails"},
     {"flower.jpg", 256, 256, K::Caption, B420, paintFlowerTitle,
      "scene 2 id 300: title, two turning facing quads (1, 1, 1 - e), (src alpha, one)",
      "pink flower emblem over the title in its own colours, yellowing as it pulses"},

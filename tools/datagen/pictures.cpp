@@ -256,9 +256,11 @@ void paintDot(Image& img) {
 }
 
 void paintDust(Image& img) {
+    // Scene 2's dust motes in its dark stretch (0.4, 0.4, 0.5) x level: a broad soft
+    // body and a bright core, so they read as motes and lift the black.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.95f, Rgb{0.28f, 0.28f, 0.28f}, 3);
-    addGlow(img, c, c, c * 0.25f, Rgb{0.66f, 0.66f, 0.66f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{0.85f, 0.85f, 0.85f}, 1.2f);
+    addGlow(img, c, c, c * 0.45f, Rgb{0.5f, 0.5f, 0.5f}, 2);
 }
 
 void paintBeamSprite(Image& img) {
