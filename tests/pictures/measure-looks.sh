@@ -9,6 +9,13 @@
 #   mirror-title  scene 2 alone at 30 fps, T 1: orange, white and dark shares
 #   mirror-sparks scene 2 alone at 30 fps, T 9, 11, 13: white and orange shares
 #   finale-bands  scene 9 in the show at 4 fps, 306.5 s: pale-green and blue-violet
+#   clipped       the show at 30 fps, a frame every 2 s of 92-124 s and 216-246 s: frames
+#                 more than 20 % clipped (grey above 0.9); scene 6's fade to white from
+#                 244.1 s and its flash at 215.1 s are the designed white
+#   title         the show at 30 fps, 18-30 s: frames whose title band OCR reads
+#                 "Tidewater" (needs Debian's tesseract-ocr and imagemagick; skipped without)
+#   mirror-dark   the show at 30 fps, 66-72 s every second: mean grey (at least 0.04 wanted)
+#   pool-streaks  the show at 30 fps, 248-258 s every second: streak rows (the ink's lines)
 #
 #   measure-looks.sh CAPTURE COLOURSHARE DATA OUTDIR [MEASURE...]   (default: all)
 #
@@ -18,7 +25,8 @@ set -u
 capture=$(realpath "$1") colourshare=$(realpath "$2") data=$3 out=$(realpath -m "$4")
 shift 4
 measures=("$@")
-[ ${#measures[@]} -eq 0 ] && measures=(reef-show reef-alone fish mirror-title mirror-sparks finale-bands)
+[ ${#measures[@]} -eq 0 ] &&
+  measures=(reef-show reef-alone fish mirror-title mirror-sparks finale-bands clipped title mirror-dark pool-streaks)
 mkdir -p "$out"
 
 run() {  # name, capture arguments...
@@ -62,6 +70,29 @@ for m in "${measures[@]}"; do
         for f in "$out"/finale-bands/frame-*.png; do
           echo "finale-bands: pale-green $(share pale-green "$f"), blue-violet $(share blue-violet "$f")"
         done ;;
+    clipped)
+      run clipped --fps 30 --from 92 --to 246 --every 60 &&
+        echo "clipped: $(ls "$out"/clipped/frame-*.png | awk -F'[-.]' '{ t = $(NF - 1) / 30 } (t <= 124 || t >= 216)' |
+          xargs "$colourshare" count clipped 0.2 | tail -n 1)" ;;
+    title)
+      if ! command -v tesseract >/dev/null || ! [ -x /usr/bin/convert ]; then
+        echo "title: skipped (tesseract-ocr and imagemagick not installed)"
+      else
+        run title --fps 30 --from 18 --to 30 &&
+          { hits=0 n=0
+            for f in "$out"/title/frame-*.png; do
+              n=$((n + 1))
+              /usr/bin/convert "$f" -crop 800x64+0+286 +repage -colorspace gray -threshold 50% -negate -resize 200% "$f.band.png"
+              tesseract "$f.band.png" - --psm 7 2>/dev/null | grep -q Tidewater && hits=$((hits + 1))
+            done
+            echo "title: $hits of $n frames read Tidewater"; }
+      fi ;;
+    mirror-dark)
+      run mirror-dark --fps 30 --from 66 --to 72 --every 30 &&
+        for f in "$out"/mirror-dark/frame-*.png; do echo "mirror-dark $("$colourshare" grey "$f")"; done ;;
+    pool-streaks)
+      run pool-streaks --fps 30 --from 248 --to 258 --every 30 &&
+        for f in "$out"/pool-streaks/frame-*.png; do echo "pool-streaks $("$colourshare" streaks "$f")"; done ;;
     *) echo "unknown measure $m" >&2; exit 2 ;;
   esac
 done
