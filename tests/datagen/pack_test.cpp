@@ -277,6 +277,55 @@ TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {
     }
 }
 
+TEST(Pictures, TitleStripsKeepTheWordInTheMiddle) {
+    // Scene 0 stretches the title strips far wider than the screen (six ever larger
+    // passes, and a darkening copy sliding in from the right): a word reaching the
+    // strip's sides runs off the screen.
+    for (const char* name : {"vesor3.jpg", "vesor4.jpg"}) {
+        Picture p = load(name);
+        int left = p.width, right = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (*std::max_element(p.at(x, y), p.at(x, y) + 3) > 24) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GE(left, p.width * 0.17) << name << ": the word reaches the left side";
+        EXPECT_LE(right, p.width * 0.83) << name << ": the word reaches the right side";
+        EXPECT_GE(right - left, p.width * 0.45) << name << ": the word is too small to read";
+    }
+}
+
+TEST(Pictures, PicturesLaidOverOneAnotherStayShortOfWhite) {
+    // Scene 3 adds 184 rays of the beam sprite over one another and scene 4 its
+    // streaks; scene 6 lights its sphere-mapped bands at 1.5 and adds them five times.
+    // A broad bright core or wide bright areas turn those screens white; a thin
+    // bright part still has to be there, or nothing glints.
+    struct Case {
+        const char* name;
+        double maxMeanGrey;   // 0..1
+        double maxBrightShare;  // share of texels above 0.7
+        int minPeak;
+    };
+    const Case cases[] = {{"blobortest.jpg", 0.05, 0.01, 180}, {"envmap5ac.jpg", 0.22, 0.02, 200}};
+    for (const Case& k : cases) {
+        Picture p = load(k.name);
+        const size_t n = size_t(p.width) * p.height;
+        double sum = 0;
+        size_t bright = 0;
+        int peak = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int g = p.rgb[3 * i + 1];
+            sum += g / 255.0;
+            bright += g > 0.7 * 255;
+            peak = std::max(peak, g);
+        }
+        EXPECT_LE(sum / n, k.maxMeanGrey) << k.name;
+        EXPECT_LE(double(bright) / n, k.maxBrightShare) << k.name;
+        EXPECT_GE(peak, k.minPeak) << k.name;
+    }
+}
+
 TEST(Pictures, DarkeningTextsAreBrightOnBlack) {
     // Drawn with (zero, 1 - src colour): black leaves the picture, white darkens.
     // Most of the picture must be black, and the text must reach white.
