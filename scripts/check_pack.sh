@@ -9,6 +9,27 @@ set -uo pipefail
 dir=${1:?usage: scripts/check_pack.sh DIR}
 cd "$dir" 2>/dev/null || { echo "$dir does not exist"; exit 1; }
 [ -s .inventory ] || { echo "the generator's inventory (.inventory) is missing"; exit 1; }
+# Only plain names inside the pack, reached through no link: an inventory line must
+# not make the check read a file outside the folder, nor a link pass for the file.
+line=0
+while read -r sum size name; do
+  line=$((line + 1))
+  case /$name/ in
+    //* | *//* | */./* | */../*)
+      echo ".inventory line $line names '$name', not a plain name inside the pack"
+      exit 1 ;;
+  esac
+  [[ $sum =~ ^[0-9]+$ && $size =~ ^[0-9]+$ ]] || { echo ".inventory line $line is not 'checksum size name'"; exit 1; }
+  part=
+  IFS=/ read -ra steps <<<"$name"
+  for step in "${steps[@]}"; do
+    part=${part:+$part/}$step
+    if [ -L "$part" ]; then
+      echo "$part (.inventory line $line) is a link, not the pack's own file"
+      exit 1
+    fi
+  done
+done < .inventory
 # One cksum for the whole pack; a file it cannot read is simply not in its answer.
 mapfile -t names < <(cut -d' ' -f3- .inventory)
 declare -A found

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared set-up of ./run.sh and ./test.sh: installs the Debian packages that are
 # missing, configures and builds into build/, and makes the data pack in
-# build/data (again only when the generator changed).
+# build/data (again only when it is missing, the generator changed or a file of
+# it differs).
 #
 #   scripts/setup.sh run      packages to build and play the show
 #   scripts/setup.sh test     also those the tests need, and the Windows build
@@ -20,7 +21,7 @@ run_packages=(
   xvfb xauth
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxtst-dev clang libclang-rt-14-dev ffmpeg
 )
 # The posix flavour of mingw-w64's C++ compiler (std::thread), and Wine for the tests.
 windows_packages=(g++-mingw-w64-x86-64-posix zip)
@@ -66,28 +67,11 @@ else
   cmake --build build -j "$jobs"
 fi
 
-# The data pack: made again when the generator binary is not the one that made
-# it (its checksum is kept in the stamp), or when a file of the pack differs from
-# the generator's inventory of it (size and checksum), saying which. It is made in
-# a fresh folder and swapped in, so a failed or interrupted run never leaves a
-# half-made pack and files no longer in the inventory go away.
+# The data pack: made again when there is none yet, when the generator changed or
+# when a file of it differs from the generator's inventory (scripts/make_pack.sh
+# says which, and touches nothing in build/data but the pack's own files).
 if [ -x build/datagen ]; then
-  stamp=build/data/.generated
-  sum=$(sha256sum build/datagen | cut -d' ' -f1)
-  why=
-  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$sum" ]; then
-    why="the generator changed"
-  else
-    why=$(scripts/check_pack.sh build/data) || true
-  fi
-  if [ -n "$why" ]; then
-    echo "Making the data pack in build/data ($why)"
-    rm -rf build/data.new
-    build/datagen build/data.new
-    echo "$sum" > build/data.new/.generated
-    rm -rf build/data
-    mv build/data.new build/data
-  fi
+  scripts/make_pack.sh build/datagen build/data
 fi
 mkdir -p build/data
 

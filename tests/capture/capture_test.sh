@@ -15,6 +15,14 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 # Runs from the data folder, as the show does.
 run() { (cd "$data" && "$capture" "$@"); }
+# A PNG's width x height, read from its header (the IHDR chunk at byte 16), so the
+# test needs no picture tool that a minimal system lacks.
+png_size() {
+  local b
+  read -ra b < <(od -An -v -tu1 -j16 -N8 "$1")
+  [ ${#b[@]} = 8 ] || return 1
+  echo "$(( (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3] ))x$(( (b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7] ))"
+}
 
 # ---- bad values: exit 2 and a message naming the option
 while read -r option value; do
@@ -121,7 +129,7 @@ run --from 0 --to 1.5 --fps 8 --size 640x480 --out "$work/b" 2>/dev/null || fail
 count=$(ls "$work/a" | grep -c '^frame-.*\.png$')
 [ "$count" = 12 ] || fail "expected 12 frames from 0.125 to 1.5 s at 8 fps, got $count"
 diff -r "$work/a" "$work/b" >/dev/null || fail "two runs of the same range differ"
-file "$work/a/frame-000001.png" | grep -q "640 x 480" || fail "frame size is not 640x480"
+[ "$(png_size "$work/a/frame-000001.png")" = 640x480 ] || fail "frame size is not 640x480"
 
 # ---- a range started late equals the same frames of a run from 0
 run --from 1 --to 1.5 --fps 8 --size 640x480 --out "$work/late" 2>/dev/null || fail "late run failed"

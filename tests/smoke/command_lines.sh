@@ -44,6 +44,11 @@ ln "$pack/meshes/geo5.3dc" "$work/geo5-hardlink.mp4"
 
 # Helpers the rows call.
 export DEMO_AUTO_ANSWER=yes SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+# The low-memory rows pin the software renderer to two rasteriser threads: it starts
+# one per core, each with its own address space reserve, and on a machine with many
+# cores 500 MB then runs out inside the driver's context creation, which does not
+# survive it, before the show's own allocations are reached.
+export lowmem="env LP_NUM_THREADS=2"
 # Starts demo-fixed, stops it with $1 (TERM, Escape or close) once it is loading,
 # and ends with its status; its stderr goes to ours.
 stop_while_loading() {
@@ -81,9 +86,26 @@ run_and_term() {
   kill -TERM $pid
   wait $pid
 }
+# Runs demo-fixed where its boxes are really asked: where the display has the fonts
+# SDL's box needs, each box that shows ("Kestro GL", then "ERROR") is answered with
+# Escape, which declines; where it has none, the box cannot show and the program
+# declines by itself. Ends with the program's status; its stderr goes to ours.
+decline_boxes() {
+  "$fixed" 2>"$work/boxes.err" &
+  local pid=$! id caption
+  while kill -0 $pid 2>/dev/null; do
+    for caption in "Kestro GL" "ERROR"; do
+      id=$("$xdriver" find "$caption" 0.2 2>/dev/null) && "$xdriver" key "${id%% *}" Escape
+    done
+  done
+  wait $pid
+  local status=$?
+  cat "$work/boxes.err" >&2
+  return $status
+}
 streams_of() { ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$1" | tr '\n' ' '; }
 frames_of() { ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$1"; }
-export -f stop_while_loading run_and_term streams_of frames_of
+export -f stop_while_loading run_and_term decline_boxes streams_of frames_of
 
 # status | a line of stderr (ERE) | command | what must hold afterwards
 while IFS='|' read -r status pattern command after; do
@@ -110,8 +132,8 @@ done <<'CASES'
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg: not an Ogg Vorbis file, the video has no sound$|cd $textpack && $capture --to 1 --fps 10 --video $work/textsound.mp4|[ "$(streams_of $work/textsound.mp4)" = "video " ]
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg ends at [0-9.]+ s, before the range starts; the video has no sound$|cd $cutpack && $capture --from 4 --to 4.25 --fps 4 --video $work/late.mp4|[ "$(streams_of $work/late.mp4)" = "video " ]
 0|^demo-capture: soundtrack meshes/Brennic-Tidewater.ogg: the file ends early, after [0-9.]+ s of sound$|cd $cutpack && $capture --from 1 --to 3.5 --fps 4 --video $work/end.mp4|[ "$(streams_of $work/end.mp4)" = "video audio " ] && [ "$(frames_of $work/end.mp4)" = 11 ]
-1|^demo-capture: out of memory while |ulimit -v 500000; $capture --to 0.25 --fps 4 --out $work/lowmem|
-1|^demo: out of memory while |ulimit -v 500000; $fixed|
+1|^demo-capture: out of memory while |ulimit -v 500000; $lowmem $capture --to 0.25 --fps 4 --out $work/lowmem|
+1|^demo: out of memory while |ulimit -v 500000; $lowmem $fixed|
 0||xvfb-run -a -s "-extension GLX -screen 0 640x480x24" $capture --scene 10 --to 0.25 --fps 4 --out $work/noglx|[ -s $work/noglx/frame-000001.png ]
 1|^ERROR: Window Creation Error. \(GLX is not supported\)$|xvfb-run -a -s "-extension GLX -screen 0 640x480x24" $fixed|
 1|^ERROR: Failed To Register The Window Class. \(the display ':7777' cannot be opened\)$|DISPLAY=:7777 $fixed|
@@ -124,7 +146,7 @@ done <<'CASES'
 1|^demo: texture textures/loading.jpg: cannot open$|cd $work && DEMO_AUTO_ANSWER=1 $fixed|
 1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=No $fixed|
 1|^ERROR: Program Will Now Close.$|cd $work && DEMO_AUTO_ANSWER=false $fixed|
-1|^demo: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $work && DEMO_AUTO_ANSWER=maybe $fixed|
+1|^demo: DEMO_AUTO_ANSWER='maybe' is neither yes nor no; questions are asked as usual$|cd $work && DEMO_AUTO_ANSWER=maybe decline_boxes|
 CASES
 
 if [ "$failures" -gt 0 ]; then echo "$failures command-line case(s) failed"; exit 1; fi
