@@ -13,7 +13,10 @@
 #                 more than 20 % clipped (grey above 0.9); scene 6's fade to white from
 #                 244.1 s and its flash at 215.1 s are the designed white
 #   title         the show at 30 fps, 18-30 s: frames whose title band OCR reads
-#                 "Tidewater" (needs Debian's tesseract-ocr and imagemagick; skipped without)
+#                 "Tidewater" (needs Debian's tesseract-ocr and imagemagick; skipped without).
+#                 The title is the one white thing there (cyan trails, a blue wash, warm
+#                 glows round it), so the band is read by its darkest channel; the thin
+#                 ribbons are opened away and the stretched letters squeezed back
 #   mirror-dark   the show at 30 fps, 66-72 s every second: mean grey (at least 0.04 wanted)
 #   pool-streaks  the show at 30 fps, 248-258 s every second: streak rows (the ink's lines)
 #
@@ -82,7 +85,9 @@ for m in "${measures[@]}"; do
           { hits=0 n=0
             for f in "$out"/title/frame-*.png; do
               n=$((n + 1))
-              /usr/bin/convert "$f" -crop 800x64+0+286 +repage -colorspace gray -threshold 50% -negate -resize 200% "$f.band.png"
+              /usr/bin/convert "$f" -crop 800x44+0+304 +repage -separate -evaluate-sequence min \
+                -threshold 45% -morphology Open Square:1 -negate -bordercolor white -border 20 \
+                -resize 70%x150% "$f.band.png"
               tesseract "$f.band.png" - --psm 7 2>/dev/null | grep -q Tidewater && hits=$((hits + 1))
             done
             echo "title: $hits of $n frames read Tidewater"; }

@@ -94,11 +94,12 @@ const PictureRow kPictures[] = {
      "beads (0.3, 1, 1.4), torus halo white (glow) and (0.7, 0.2, 0.2) (window)",
      "grey glow, black from r = 0.6 on: white sparks, blue corners, reddish-white streaks that "
      "leave the title stage dark where they pass the eye"},
-    {"blobor.jpg", 128, 128, K::Sprite, B420, paintGlowSoft,
+    {"blobor.jpg", 128, 128, K::Sprite, B420, paintGlowFaintHalo,
      "scene 0 id 300, (one, one): offscreen sprites (f + 0.15, f + 0.25, f + 0.2), window sprites "
      "(f + 0.05, 0.6f + 0.08, 0.35f), second set (0.9e + 0.05, 0.2e + 0.05, 0.1e), ribbons "
      "(0.4, 0.5, 1) e along t",
-     "grey glow: warm, red and blue as each layer colours it"},
+     "grey glow, a bright core in a faint halo: warm, red and blue as each layer colours it; the "
+     "45 offscreen sprites' unlit floor leaves the title's band dark in the capture"},
     {"blobor2.jpg", 128, 128, K::Sprite, P422, paintGlowSoft,
      "scene 1 id 100: wire sprites (0.05, 0.2, 0.6), (one, one); scene 7 id 100: motes "
      "(f, 0.6f, 0.3f), halos (o, 0.8o, 0.8o), beams (1.7, 1.4, 0.8), (one, one), and ink "
@@ -189,8 +190,9 @@ const PictureRow kPictures[] = {
      "scene 0 id 900: the fluid sheet, modulate, white, offscreen; captured, blurred, smeared "
      "(red and blue from red), laid ten times (1.9, 2.8, 8.9) e; clamps against black after "
      "frame 1",
-     "deep blue marble with thin orange veins in their own colours, a dark border: five darkening "
-     "copies of its capture leave the title standing where the sheet is dark"},
+     "deep blue marble with a few broad-spaced orange veins in their own colours, a dark border: "
+     "the capture is read by its red, so five darkening copies leave the title standing where "
+     "the sheet is dark, and the veins' red makes the blue wash"},
     {"seamless2b.jpg", 256, 256, K::Pattern, B420, paintWaterTile,
      "scene 1 id 81 (alpha from seamless2balpha.jpg): water unit 1, combine modulate over the "
      "lit colour plus the offscreen picture, repeat",

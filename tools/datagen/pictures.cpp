@@ -207,6 +207,12 @@ void paintGrainAdditive2(Image& img) {
 
 void paintGlowSoft(Image& img) { greyGlow(img, 0.42f, 0.98f, 3, 0.8f, 0.4f, 4.5f); }
 
+void paintGlowFaintHalo(Image& img) {
+    // Scene 0 adds 45 of these offscreen at a floor of (0.15, 0.25, 0.2) even unlit,
+    // right where the title lies, and the capture's red darkens the window five times
+    // over: the halo stays faint so that floor does not blot out the title's letters.
+    greyGlow(img, 0.2f, 0.98f, 4, 0.85f, 0.4f, 4.5f);
+}
 
 void paintGlowShort(Image& img) {
     // Also stretched along long beams that pass the eye, where t (along) is
@@ -471,12 +477,15 @@ void paintWaterTileAlpha(Image& img) {
 
 void paintMarble(Image& img) {
     // The fluid sheet: bands of colour the fluid will push around; the border
-    // darkens because the sheet later clamps against black.
+    // darkens because the sheet later clamps against black. Scene 0 reads its capture
+    // back by the red alone (blurred into the five darkening layers, smeared into the
+    // blue wash), and the fluid folds the sheet over the title's band: few, broad-spaced
+    // warm veins, so the band is often dark and the title stands there.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float u = float(x) / img.width, v = float(y) / img.height;
             float warp = fbm(u * 3, v * 3, 0, 0, 4, 631);
-            float bands = 0.5f + 0.5f * std::sin((u * 2 + v * 3 + warp * 4) * kPi * 2);
+            float bands = 0.5f + 0.5f * std::sin((u + v * 1.5f + warp * 2) * kPi * 2);
             Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.75f, 0.12f), hsv(0.08f + 0.1f * warp, 0.6f, 0.85f),
                         std::pow(bands, 8.0f));
             img.set(x, y, c);
