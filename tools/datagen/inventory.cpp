@@ -137,7 +137,8 @@ const PictureRow kPictures[] = {
      "grey ring with rays: blue in the glow, grey in the window"},
     {"d.jpg", 64, 64, K::Sprite, B420, paintDust,
      "scene 2 id 400: dust sprites (0.4, 0.4, 0.5) level, (one, one)",
-     "grey mote, broad and bright to its soft rim: faintly blue dust that lifts the dark stretch"},
+     "grey mote, a disc bright nearly to its soft rim: faintly blue dust that lifts the dark "
+     "stretch"},
     {"mask2.jpg", 64, 64, K::Sprite, P444, paintSparkStar,
      "scene 4 id 206: 219 spinning spark sprites (0.3, 0.6, 1) b, (one, one), fogged",
      "grey four-pointed spark: blue sparks"},
@@ -336,7 +337,8 @@ const MeshRow kMeshes[] = {
      "scene 1 slot 202: beams between the first two vertices of every second triangle, "
      "(0.05, 0.1, 0.2) additive; scene 2 slot 103: beams on the edges of every third triangle, "
      "sparks on them, corner sprites from vertex 67",
-     "an open wire shape with at least 68 vertices"},
+     "two open wire cages, one inside the other, at least 68 vertices: the lake sees the outer "
+     "one round it, the mirror's camera swings round the inner one"},
     {"geo6.3dc", buildCrystalMesh, "scene 1 slot 204: lit crystal, scaled 4.8",
      "faceted crystal"},
     {"geo5.3dc", buildCrystalShellMesh,

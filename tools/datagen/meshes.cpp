@@ -269,12 +269,20 @@ std::vector<uint8_t> buildHeadMesh() {
 }
 
 std::vector<uint8_t> buildWireMesh() {
-    // A lumpy geodesic ball: its edges become beams, its vertices sprites.
-    TriMesh m = icosphere(2);
-    for (int i = 0; i < m.vertexCount(); ++i) {
-        V3 p = position(m, uint32_t(i));
-        float bump = 0.75f + 0.5f * valueNoise(p.x * 2 + 4, p.y * 2 + p.z * 1.3f + 4, 0, 0, 31);
-        for (int c = 0; c < 3; ++c) m.positions[i * 3 + c] *= 0.5f * bump;
+    // Two lumpy geodesic cages, one inside the other: their edges become beams, their
+    // vertices sprites. Scene 1 scales the model 15 times and sees the outer cage round
+    // the lake; scene 2 scales it 7 times and its camera, about 1 from the middle once
+    // the wire shows, swings round the inner one and inside the outer.
+    TriMesh m;
+    for (float size : {0.12f, 0.5f}) {
+        TriMesh cage = icosphere(2);
+        const uint32_t first = uint32_t(m.vertexCount());
+        for (int i = 0; i < cage.vertexCount(); ++i) {
+            V3 p = position(cage, uint32_t(i));
+            float bump = 0.75f + 0.5f * valueNoise(p.x * 2 + 4, p.y * 2 + p.z * 1.3f + 4, 0, 0, 31);
+            addVertex(m, mul(p, size * bump), p);
+        }
+        for (uint32_t k : cage.indices) m.indices.push_back(first + k);
     }
     smoothNormals(m);
     return encode3dc(m);

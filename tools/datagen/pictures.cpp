@@ -262,11 +262,12 @@ void paintDot(Image& img) {
 }
 
 void paintDust(Image& img) {
-    // Scene 2's dust motes in its dark stretch (0.4, 0.4, 0.5) x level: a broad soft
-    // body and a bright core, so they read as motes and lift the black.
+    // Scene 2's dust motes in its dark stretch (0.4, 0.4, 0.5) x level, dim by design
+    // (level is mostly 0.1-0.3): a disc bright nearly to its soft rim, so they read as
+    // motes and lift the black while the wire has not yet faded in.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, Rgb{0.85f, 0.85f, 0.85f}, 1.2f);
-    addGlow(img, c, c, c * 0.45f, Rgb{0.5f, 0.5f, 0.5f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{1.0f, 1.0f, 1.0f}, 0.3f);
+    addGlow(img, c, c, c * 0.45f, Rgb{0.15f, 0.15f, 0.15f}, 2);
 }
 
 void paintBeamSprite(Image& img) {
