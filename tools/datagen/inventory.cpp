@@ -200,14 +200,14 @@ const PictureRow kPictures[] = {
      "grey caustic tile: the sculpture's blue picture shows through the water; tiles"},
     {"seamless2balpha.jpg", 256, 256, K::AlphaMask, MASK, paintWaterTileAlpha,
      "alpha of scene 1 id 81 (partner seamless2b.jpg): alpha test > 0.2 cuts holes",
-     "noise with holes where it is low; tiles"},
+     "opaque, with many small holes where a fine noise dips (about a ninth of the area); tiles"},
     {"thestrips.jpg", 256, 64, K::Pattern, P420, paintStrand,
      "scene 1 id 200 (alpha from thestripsalpha.jpg): 15 strands (0.8, 0.8, 1) b, (src alpha, "
      "one), alpha test > 0.1, s along (repeats)",
-     "grey beaded filament: pale blue-white strands"},
+     "dim grey beaded filament, thin: faint pale blue-white strands"},
     {"thestripsalpha.jpg", 256, 64, K::AlphaMask, MASKP, paintStrandAlpha,
      "alpha of scene 1 id 200 (partner thestrips.jpg): alpha test > 0.1",
-     "filament thinning between the beads"},
+     "thin filament, thinner between the beads"},
     {"blasphb1.jpg", 256, 256, K::Pattern, B422, paintMist,
      "scene 8 id 320: look-down overlay, white at alpha up to 0.13, (src alpha, 1 - src alpha), "
      "t scrolls",
@@ -339,8 +339,9 @@ const MeshRow kMeshes[] = {
      "sparks on them, corner sprites from vertex 67",
      "two open wire cages, one inside the other, at least 68 vertices: the lake sees the outer "
      "one round it, the mirror's camera swings round the inner one"},
-    {"geo6.3dc", buildCrystalMesh, "scene 1 slot 204: lit crystal, scaled 4.8",
-     "faceted crystal"},
+    {"geo6.3dc", buildCrystalMesh,
+     "scene 1 slot 204: lit crystal, scaled 4.8, seen from above, its light from below",
+     "slim faceted crystal, normals turned inward: lit through, the water seen between its prisms"},
     {"geo5.3dc", buildCrystalShellMesh,
      "scene 5 slot 2: a spark sprite per triangle (0.2, 0.55, 0.65) a x, five clusters in the "
      "wire ball's glow pass; then the shell darkens what lies behind, twice",

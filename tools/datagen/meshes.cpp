@@ -288,7 +288,7 @@ std::vector<uint8_t> buildWireMesh() {
     return encode3dc(m);
 }
 
-static TriMesh crystalCluster(uint32_t seed, int count, float size) {
+static TriMesh crystalCluster(uint32_t seed, int count, float size, float slimness = 1.0f) {
     // Hexagonal prisms with pointed tips fanning out of a common root.
     TriMesh m;
     Rng rng(seed);
@@ -298,7 +298,7 @@ static TriMesh crystalCluster(uint32_t seed, int count, float size) {
         V3 side = unit(cross(axis, V3{0.3f, 0.1f, 1}));
         V3 side2 = cross(axis, side);
         float len = size * (c == 0 ? 1.0f : rng.range(0.45f, 0.85f));
-        float rad = len * rng.range(0.14f, 0.2f);
+        float rad = len * rng.range(0.14f, 0.2f) * slimness;
         V3 base = mul(axis, -size * 0.25f), top = mul(axis, len * 0.75f), tip = mul(axis, len);
         V3 ring0[6], ring1[6];
         for (int k = 0; k < 6; ++k) {
@@ -320,7 +320,12 @@ static TriMesh crystalCluster(uint32_t seed, int count, float size) {
 }
 
 std::vector<uint8_t> buildCrystalMesh() {
-    TriMesh m = crystalCluster(41, 11, 0.55f);
+    // The lake's crystal, scaled 4.8 under a camera that is always above the water
+    // while its one light shines from below: slim prisms, so the water shows between
+    // them, and facet normals turned inward, so a facet is lit by the light passing
+    // up through the crystal and glows where the camera sees it.
+    TriMesh m = crystalCluster(41, 11, 0.55f, 0.5f);
+    for (float& n : m.normals) n = -n;
     return encode3dc(m);
 }
 

@@ -465,13 +465,14 @@ void paintWaterTile(Image& img) {
 }
 
 void paintWaterTileAlpha(Image& img) {
-    // Opaque water with holes (alpha test cuts below 0.2) where the slow noise is
-    // low; the same periods as the colour tile, so it tiles too.
+    // Opaque water with many small holes (the alpha test cuts below 0.2): the tile
+    // lies once over the whole lake, so holes follow a fine noise (16 cells across)
+    // and open only at its lowest dips; whole periods, so it tiles.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
-            float base = fbm(u, v, 4, 4, 4, 622);
-            float a = smoothstep(0.38f, 0.5f, base);
+            float u = float(x) / img.width * 16, v = float(y) / img.height * 16;
+            float fine = fbm(u, v, 16, 16, 2, 623);
+            float a = smoothstep(0.3f, 0.36f, fine);
             img.set(x, y, Rgb{a, a, a});
         }
 }
@@ -553,25 +554,27 @@ void paintSlope(Image& img) {
 }
 
 void paintStrand(Image& img) {
-    // s along the strand (repeats), t across: a bright filament with colour beads.
+    // s along the strand (repeats), t across: a filament with brighter beads. Fifteen
+    // strands 0.44 wide swirl through the lake, added: dim, so they thread the picture
+    // rather than cover it.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
-            float core = std::exp(-t * t * 18);
+            float core = std::exp(-t * t * 40);
             float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
-            float v = (0.55f + 0.4f * beads) * (0.4f + 0.6f * core);
+            float v = (0.3f + 0.3f * beads) * (0.3f + 0.7f * core);
             img.set(x, y, Rgb{v, v, v});
         }
 }
 
 void paintStrandAlpha(Image& img) {
-    // Solid filament in the middle thinning into gaps between the beads; the
-    // alpha test at 0.1 trims the edges cleanly.
+    // A thin filament in the middle, thinner still between the beads; the alpha
+    // test at 0.1 trims the edges cleanly.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
             float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
-            float width = 0.25f + 0.45f * beads;
+            float width = 0.12f + 0.2f * beads;
             float a = 1 - smoothstep(width * 0.6f, width, std::fabs(t));
             img.set(x, y, Rgb{a, a, a});
         }
