@@ -231,22 +231,27 @@ TEST(Pictures, BeamSpritesAreBlackWhereTheBeamsPassTheEye) {
     EXPECT_GE(int(p.at(p.width / 2, p.height / 2)[1]), 200) << "no light in the middle";
 }
 
-TEST(Pictures, FishSpriteIsARingSoTheBodyShowsItsColour) {
+TEST(Pictures, FishSpriteIsAPartlyFilledBody) {
     // Scene 5's fish add a red or yellow body over a head of 0.42 its size and two
-    // blue side sprites as large as the body, all with this sprite: light inside
-    // the ring lands under the head and the sides and turns the body pink or white.
+    // blue side sprites as large as the body, all with this sprite: bright light
+    // inside lands under the head and the sides and turns the body pink or white,
+    // none at all leaves a target's rings. Dim flesh inside, a brighter edge, black
+    // past it.
     Picture p = load("blob2bb.jpg");
     const double c = p.width / 2.0;
-    int inside = 0, rim = 255;
+    int insideLo = 255, insideHi = 0, rim = 255, past = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / c;
             const int g = p.at(x, y)[1];
-            if (r < 0.55 || r > 0.93) inside = std::max(inside, g);
-            if (std::fabs(r - 0.78) < 0.03) rim = std::min(rim, g);
+            if (r < 0.55) insideLo = std::min(insideLo, g), insideHi = std::max(insideHi, g);
+            if (std::fabs(r - 0.76) < 0.02) rim = std::min(rim, g);
+            if (r > 0.95) past = std::max(past, g);
         }
-    EXPECT_LE(inside, 6) << "light inside the ring or past it";
-    EXPECT_GE(rim, 200) << "the ring is dim";
+    EXPECT_GE(insideLo, 12) << "the body is empty inside: a ring";
+    EXPECT_LE(insideHi, 100) << "the body is bright inside";
+    EXPECT_GE(rim, 170) << "the body's edge is dim";
+    EXPECT_LE(past, 6) << "light past the body's edge";
 }
 
 TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {

@@ -37,8 +37,9 @@ const PictureRow kPictures[] = {
     {"superfilm3.jpg", 256, 256, K::FilmGrain, B420R, paintFilmGrain,
      "film grain id 90000: a shifted, turned full-screen quad, white at the scene's opacity, "
      "(src alpha, 1 - src alpha); scenes 0, 2, 4, 5 (never under 0.23), 6, 7, 9",
-     "old stock: warm mid grey with grain, dust, hairs and scratches, so that it tints and "
-     "flickers the picture rather than darkening it"},
+     "old stock: warm mid grey with a fine even grain, a little dust, two faint hairs and a few "
+     "short low-contrast scratches, so that it tints and flickers the picture rather than "
+     "darkening it, and reads as film where scene 2 lays it opaque"},
 
     // ---- capture targets -------------------------------------------------------
     {"256c.jpg", 256, 256, K::CaptureTarget, B420, paintCapture,
@@ -74,10 +75,9 @@ const PictureRow kPictures[] = {
      "head 0.64 in (0.4, 0.8, 1) on a body 1.53 in (0.3, 0.5, 0.7), (1, 0.3, 0.3) or "
      "(1, 1, 0.3), side sprites (0.12, 0.22, 0.6), fins (0.4, 0.7, 1) + h; "
      "scene 6 id 300: loaded only",
-     "grey ring, dark inside, brightest at r 0.78, black from 0.9: a filled disc lies under "
-     "the head and the equally large blue sides and comes out pink or white; as a ring the "
-     "body shows its own red or yellow round the head's smaller ring, but where the sides' "
-     "rings cross it"},
+     "grey body, partly filled: dim mottled flesh, a brighter soft edge at r 0.75, black from "
+     "0.93, so the red or yellow body shows round the head and under the blue sides without "
+     "turning pink or white, and reads as a body, not a target"},
     {"blob41.jpg", 128, 128, K::Sprite, P420R, paintGlowReef,
      "scene 5 id 100, both passes, (one, one): ring sprites (0.1, 0.3, 0.6) and tendril ribbons "
      "(0.05, 1.15, 0.45), 1600 mesh sparks (0.2, 0.55, 0.65) a, bubbles and streaks; sphere map "
@@ -272,7 +272,9 @@ const PictureRow kPictures[] = {
     {"girl.jpg", 256, 256, K::Billboard, P420, paintPortrait,
      "scene 2 id 200: portrait billboards (c, c, c), (one, one); flash (1, 1, 1, 0.3 sin), "
      "(src alpha, one)",
-     "warm-lit portrait on a dark ground turning black at the edges, in its own colours"},
+     "warm-lit portrait on a dark ground turning black at the edges, in its own colours: "
+     "smooth edges (4 x 4 rays a pixel), soft key light with occlusion, brows and lashes, "
+     "soft wispy hair"},
     {"ked1.jpg", 256, 256, K::Billboard, B440R, paintSeascape,
      "scene 8 id 450: strip-grid picture and fade quad, white at alpha, (src alpha, "
      "1 - src alpha), clamped",
@@ -281,7 +283,8 @@ const PictureRow kPictures[] = {
      "scene 7 id 901: banner in the feedback pass, (0.3, 0.4, 1)(1 - e) at alpha g + 0.15, "
      "(src alpha, 1 - src alpha); scene 8 id 451 (alpha from man_alpha.jpg): figure billboard, "
      "white at alpha up to 0.7",
-     "nearly grey walking figures: a blue banner, the figure as it is"},
+     "eight different, nearly grey people walking, soft-edged, each at its own point of the "
+     "stride: a blue banner, the figures as they are"},
     {"man_alpha.jpg", 512, 64, K::AlphaMask, MASK, paintFiguresAlpha,
      "alpha of scene 8 id 451 (partner man_regular.jpg)", "the figures' coverage"},
 
