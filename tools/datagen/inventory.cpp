@@ -313,13 +313,13 @@ const PictureRow kPictures[] = {
      "white lines on black with blank margins: dark captions"},
     {"orqrevived.jpg", 256, 128, K::Caption, B444, paintCardGroup,
      "scene 9 id 400: credit card 0, (zero, 1 - src colour) in (1, 1, 0.7), fogged",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"grked.jpg", 256, 128, K::Caption, P444, paintCardVisuals, "scene 9 id 401: credit card 1, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"musbrennic.jpg", 256, 128, K::Caption, B422, paintCardMusic, "scene 9 id 402: credit card 2, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"codetolvan.jpg", 256, 128, K::Caption, P422, paintCardCode, "scene 9 id 403: credit card 3, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
 
     // ---- film grain layers -----------------------------------------------------
     {"grain.jpg", 256, 256, K::FilmGrain, B420, paintGrainAdditive,
@@ -355,10 +355,12 @@ const MeshRow kMeshes[] = {
      "torus-knot tube"},
     {"flowers3.3dc", buildFlowerMesh, "scene 2 slot 102: lit flower mesh with sprites on every ninth vertex",
      "seven flowers on stems, z up"},
-    {"torus4.3dc", buildTorus4Mesh, "scene 5 slot 6: torus cluster, sphere-mapped, glow pass",
-     "torus"},
-    {"torus5.3dc", buildTorus5Mesh, "scene 5 slot 7: torus cluster rings, sphere-mapped, glow pass",
-     "thin torus"},
+    {"torus4.3dc", buildTorus4Mesh,
+     "scene 5 slot 6: torus cluster, scaled 1.75, sphere-mapped, glow pass, about 1.5 from the eye",
+     "small torus: the cluster is seen whole, not as a wall of glow"},
+    {"torus5.3dc", buildTorus5Mesh,
+     "scene 5 slot 7: torus cluster rings, scaled 1.4, 1.1 and 0.9, sphere-mapped, glow pass",
+     "thin small torus"},
     {"hedra1.3dc", buildPolyhedronMesh,
      "scene 6 slot 100: a beam per triangle between its first two vertices, sparks on every "
      "fourth vertex",
@@ -368,7 +370,8 @@ const MeshRow kMeshes[] = {
     {"empty.asc", buildWireBallAsc,
      "scene 5 list 1003: the wire balls, sphere-mapped (blob41.jpg), white in the glow pass and "
      "0.4 grey in the window; each object sized by the reader",
-     "cage of great circles, spiked core, equator band"},
+     "cage of great circles, a small core with thin needles out to the cage, equator band: from "
+     "inside the cage, arcs and rays round a bright middle"},
 };
 const size_t kMeshCount = sizeof(kMeshes) / sizeof(kMeshes[0]);
 

@@ -1108,14 +1108,21 @@ void paintCaptionLines(Image& img) {
 }
 
 static void creditCard(Image& img, const char* role, const char* name) {
-    // Bright on black: the card is drawn with (zero, one - source colour).
-    float h = float(img.height);
-    addGlowText(img, Font::Sans, h * 0.16f, img.width * 0.5f, h * 0.36f, role,
-                Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, h * 0.03f);
-    addGlowText(img, Font::SerifBold, h * 0.36f, img.width * 0.5f, h * 0.74f, name,
-                Rgb{1, 1, 1}, Rgb{0.3f, 0.3f, 0.3f}, 3, 1);
+    // Bright on black: the card is drawn with (zero, one - source colour), fogged, a
+    // few dozen pixels wide in the window: both lines bold and large, the role in
+    // full white too, so that it reads as dark letters and not as a grey smudge.
+    float h = float(img.height), w = float(img.width);
+    auto fitted = [w](Font font, float size, const char* text, float tracking) {
+        float width = textWidth(font, size, text, tracking);
+        return width > w * 0.92f ? size * w * 0.92f / width : size;
+    };
+    float roleSize = fitted(Font::SansBold, h * 0.22f, role, h * 0.02f);
+    addGlowText(img, Font::SansBold, roleSize, w * 0.5f, h * 0.36f, role, Rgb{1, 1, 1}, Rgb{0.25f, 0.25f, 0.25f},
+                2, h * 0.02f);
+    float nameSize = fitted(Font::SerifBold, h * 0.44f, name, 1);
+    addGlowText(img, Font::SerifBold, nameSize, w * 0.5f, h * 0.84f, name, Rgb{1, 1, 1}, Rgb{0.3f, 0.3f, 0.3f}, 3, 1);
     float y = h * 0.47f;
-    addLineGlow(img, img.width * 0.3f, y, img.width * 0.7f, y, 1.2f, Rgb{0.5f, 0.5f, 0.5f}, 1);
+    addLineGlow(img, w * 0.25f, y, w * 0.75f, y, 1.6f, Rgb{0.7f, 0.7f, 0.7f}, 1);
 }
 
 void paintCardGroup(Image& img) { creditCard(img, "a demo by", "Kestro"); }
