@@ -12,12 +12,17 @@
 //       (0..1) and its clipped share, in percent
 //   colourshare streaks FRAME.png...              one line per frame: how many of its
 //       rows are streaks (see below)
+//   colourshare edges FRAME.png...                one line per frame: its share of edge
+//       pixels, in percent (see below)
 //
 // Grey is the luma 0.299 R + 0.587 G + 0.114 B over 255. A streak row differs from
 // both of its neighbours along more than half of its width: at each such pixel the
 // row's second difference across (2 p(y) - p(y-1) - p(y+1)) exceeds 4 grey levels
 // and is more than twice the one along the row, so thin horizontal lines count and
 // noise, blobs and slanted rays do not (the look of a torn video signal).
+// An edge pixel is one whose grey changes by 16 levels or more between its two
+// neighbours across or along: outlines, lines and rays count, soft washes do not, so
+// the share tells a picture with form from a formless glow.
 //
 // Classes (8-bit RGB; hue in degrees, saturation and value 0..1 as in HSV):
 //   pale-cyan      blue >= 150 and green >= 0.9 x blue: the washed-out cyan of a
@@ -177,6 +182,26 @@ int streakRows(const Picture& p) {
     return rows;
 }
 
+double edgeShare(const Picture& p) {
+    constexpr int step = 16;  // grey levels between the two neighbours
+    size_t edges = 0, n = 0;
+    const auto level = [&](int col, int row) { return greyLevel(&p.rgb[3 * (size_t(row) * p.width + col)]); };
+    for (int y = 1; y + 1 < p.height; ++y)
+        for (int x = 1; x + 1 < p.width; ++x, ++n)
+            edges += std::abs(level(x + 1, y) - level(x - 1, y)) >= step ||
+                     std::abs(level(x, y + 1) - level(x, y - 1)) >= step;
+    return n ? double(edges) / double(n) : 0.0;
+}
+
+int listEdges(int count, char** paths) {
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: edges %.2f %%\n", paths[i], 100 * edgeShare(p));
+    }
+    return 0;
+}
+
 int listGrey(int count, char** paths) {
     const ColourClass* clipped = findClass("clipped");
     for (int i = 0; i < count; ++i) {
@@ -199,7 +224,8 @@ int listStreaks(int count, char** paths) {
 int usage() {
     std::fprintf(stderr,
                  "usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
-                 " check FRAME.png CLASS below|above SHARE | grey FRAME.png... | streaks FRAME.png...\nclasses:");
+                 " check FRAME.png CLASS below|above SHARE | grey FRAME.png... | streaks FRAME.png... |"
+                 " edges FRAME.png...\nclasses:");
     for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
     std::fprintf(stderr, "\n");
     return 2;
@@ -228,8 +254,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "grey") == 0) return listGrey(argc - 2, argv + 2);
     if (argc >= 3 && std::strcmp(argv[1], "streaks") == 0) return listStreaks(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "edges") == 0) return listEdges(argc - 2, argv + 2);
     if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0 ||
-        std::strcmp(argv[1], "grey") == 0 || std::strcmp(argv[1], "streaks") == 0)
+        std::strcmp(argv[1], "grey") == 0 || std::strcmp(argv[1], "streaks") == 0 || std::strcmp(argv[1], "edges") == 0)
         return usage();
     return listShares(argc - 1, argv + 1);
 }
