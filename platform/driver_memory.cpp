@@ -20,8 +20,8 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
-constexpr std::uint64_t kDriverBase = 450 * kMegabyte;
-constexpr std::uint64_t kPerThread = 12 * kMegabyte;
+constexpr std::uint64_t kDriverBase = 520 * kMegabyte;
+constexpr std::uint64_t kPerThread = 16 * kMegabyte;
 constexpr int kMostThreads = 32;  // the software renderer's own ceiling
 
 std::uint64_t addressSpaceLimit() {

@@ -7,11 +7,13 @@
 // inside the driver, which then crashes, hangs or reports something else (an
 // incomplete framebuffer, no context). So, under a limit:
 // - the allocator keeps two arenas shared by every thread (shareArenasUnderLimit),
-//   which brings the driver's need from about 130 MB a thread to about 12;
-// - what the driver then needs was measured, the whole show loaded with 1 to 32
-//   threads under limits in steps of 50 MB: no failure of the driver's at or above
-//   450 MB + 12 MB a thread. Below that the program says so before touching GL
-//   (driverNeeds), and what fails above it is the show's own memory, which ends
+//   which brings the driver's need from about 130 MB a thread to about 16 (the
+//   stacks of the thread's pair, one per context);
+// - what the driver then needs was measured, the whole show rendered with 2, 8, 15
+//   and 32 threads under limits in steps of 25 MB: no failure at or above 500 MB +
+//   16 MB a thread (crashes, hangs and wrong lines below), taken here as 520 MB +
+//   16 MB a thread. Below that the program says so before touching GL
+//   (driverNeeds); what can still fail above it is the show's own memory, which ends
 //   with the "out of memory while ..." line.
 // Where a GPU's driver is likely (a render node under /dev/dri, and no request for
 // the software renderer) nothing here applies: its needs are not known.

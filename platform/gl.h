@@ -12,6 +12,12 @@
 #include <GL/glu.h>
 #include <GL/glext.h>
 
+// On Linux every GL 1.1 and GLU name the show calls goes through one table, which
+// leads to the system's GL or to the fixed-function layer (DEMO_GL=gles3).
+#ifdef DEMO_GL_LAYER
+#include "platform/fixed_function/entries.h"
+#endif
+
 namespace platform {
 namespace glext {
 

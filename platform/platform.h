@@ -60,6 +60,13 @@ const char* lastError();
 bool changeDisplayMode(int width, int height, int bits);  // false: mode refused
 void restoreDisplayMode();
 bool createWindow(const char* title, int width, int height, bool fullscreen);
+// Before createWindow: the window, or the fullscreen mode, is width x height rather
+// than the show's own size; the show still draws its picture at the size createWindow
+// is given and presents it scaled to fit, its 4:3 shape kept. 0 x 0: the show's size.
+void setWindowSize(int width, int height);
+// The display's own size (its current mode); false when it cannot be read. After
+// registerWindowClass.
+bool displaySize(int* width, int* height);
 bool getDeviceContext();
 bool choosePixelFormat();
 bool setPixelFormat();

@@ -5,6 +5,15 @@
 #
 #   scripts/compare-speed.sh [REV] [--rounds N] [--fps F] [--scene K] [--to SECONDS] [--no-fragments]
 #   scripts/compare-speed.sh [REV] --frames [--fps F] [--scene K] [--every N]
+#   scripts/compare-speed.sh --layer [--designed] [--rounds N] [--fps F] [--scene K] [--to SECONDS]
+#
+# --layer times the working tree against itself: the system's GL ("main" columns)
+# and our fixed-function layer on OpenGL ES 3 (DEMO_GL=gles3, "tree" columns), the
+# same program on the same data pack; no revision is built and no fragments are
+# counted (the layer offers no occlusion queries). The layer has no assembly fragment
+# programs, so scene 5 draws its overlay by the designed passes there; --designed
+# hides GL_ARB_fragment_program from the system's GL too (Mesa's
+# MESA_EXTENSION_OVERRIDE), so that both sides draw the same passes.
 #
 # REV defaults to the merge-base of HEAD with main. Its sources go to
 # build-compare/src (only files whose content differs are rewritten, so it builds
@@ -28,7 +37,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10 to=()
+rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10 to=() layer=0 hide=
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=${2:?}; shift 2 ;;
@@ -37,6 +46,8 @@ while [ $# -gt 0 ]; do
     --to) to=(--to "${2:?}"); shift 2 ;;
     --no-fragments) fragments=0; shift ;;
     --frames) frames=1; shift ;;
+    --layer) layer=1; fragments=0; shift ;;
+    --designed) hide=-GL_ARB_fragment_program; shift ;;
     --every) every=${2:?}; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d'; exit 0 ;;
     -*) echo "compare-speed: unknown option $1" >&2; exit 2 ;;
@@ -50,8 +61,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 2 ] && jobs=2
 out=build-compare
 mkdir -p "$out/src" "$out/runs"
+if [ "$layer" = 1 ]; then
+  echo "compare-speed: the working tree, system GL against the layer"
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j "$jobs" --target demo-capture datagen >/dev/null
+fi
 
 # ---- the revision's sources, build and data pack -----------------------------------
+[ "$layer" = 1 ] || {
 echo "compare-speed: building $(git log -1 --format='%h %s' "$base" | cut -c1-70)"
 rm -rf "$out/stage" && mkdir -p "$out/stage"
 git archive "$base" | tar -x -C "$out/stage"
@@ -77,6 +94,7 @@ if [ "$(cat "$out/build/data/.generated" 2>/dev/null)" != "$sum" ]; then
   "$out/build/datagen" "$out/build/data" >/dev/null
   echo "$sum" > "$out/build/data/.generated"
 fi
+}
 
 echo "compare-speed: building the working tree"
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -110,9 +128,10 @@ fi
 # ---- rounds --------------------------------------------------------------------
 run() {  # SIDE FILE [ARGS...]
   local side=$1 file=$2; shift 2
-  local dir=build
-  [ "$side" = main ] && dir=$out/build
-  (cd "$dir/data" && ../demo-capture --bench --fps "$fps" "${scene[@]}" "${to[@]}" "$@" > "$OLDPWD/$file" 2>/dev/null) || {
+  local dir=build gl=gl
+  [ "$side" = main ] && [ "$layer" = 0 ] && dir=$out/build
+  [ "$side" = tree ] && [ "$layer" = 1 ] && gl=gles3
+  (cd "$dir/data" && DEMO_GL=$gl MESA_EXTENSION_OVERRIDE=$hide ../demo-capture --bench --fps "$fps" "${scene[@]}" "${to[@]}" "$@" > "$OLDPWD/$file" 2>/dev/null) || {
     echo "compare-speed: the $side run failed" >&2; exit 1; }
 }
 rm -f "$out"/runs/*

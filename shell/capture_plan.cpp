@@ -63,24 +63,6 @@ bool parseInt(const char* text, int* out) {
     return true;
 }
 
-// The largest side any renderer draws into here (Mesa's software renderer's).
-constexpr int kLargestSide = 16384;
-
-// "1920x1080": both sides within what any renderer could hold (the renderer's own
-// limit is found when the picture is made).
-bool parseSize(const char* text, int* width, int* height) {
-    const char* x = std::strchr(text, 'x');
-    if (!x) return false;
-    const std::string w(text, x), h(x + 1);
-    int parsedWidth = 0, parsedHeight = 0;
-    if (w.empty() || !std::isdigit(static_cast<unsigned char>(w[0])) || !parseInt(w.c_str(), &parsedWidth)) return false;
-    if (h.empty() || !std::isdigit(static_cast<unsigned char>(h[0])) || !parseInt(h.c_str(), &parsedHeight)) return false;
-    if (parsedWidth < 320 || parsedHeight < 240 || parsedWidth > kLargestSide || parsedHeight > kLargestSide) return false;
-    *width = parsedWidth;
-    *height = parsedHeight;
-    return true;
-}
-
 // Each applier takes the option's value (null for a flag) and returns null, or
 // what a good value would have been. Paths are taken from the folder the user
 // started in, whichever folder holds the data pack.
@@ -108,7 +90,7 @@ const OptionRow kOptions[] = {
     {{"--size", 0, "WxH", "frame size, from 320x240 up to the renderer's limit (default 800x600); the 4:3 "
                           "picture is centred between black bars"},
      [](const char* v, CaptureOptions* o) -> const char* {
-         return parseSize(v, &o->width, &o->height) ? nullptr : "WxH, at least 320x240, at most 16384x16384";
+         return parseFrameSize(v, &o->width, &o->height) ? nullptr : "WxH, at least 320x240, at most 16384x16384";
      }},
     {{"--supersample", 0, "N", "draw N times larger and filter down, 1 to 4 (default 1): smooth edges"},
      [](const char* v, CaptureOptions* o) -> const char* {
@@ -257,11 +239,11 @@ int readCaptureOptions(int argc, char** argv, CaptureOptions* options) {
     // fit the largest any renderer draws into (this one's own limit, if lower, is
     // found when the picture is made).
     const FrameFit fit = fitFrame(options->width, options->height, options->supersample);
-    if (fit.renderWidth() > kLargestSide || fit.renderHeight() > kLargestSide) {
+    if (fit.renderWidth() > kLargestFrameSide || fit.renderHeight() > kLargestFrameSide) {
         char value[16], why[128];
         std::snprintf(value, sizeof value, "%d", options->supersample);
         std::snprintf(why, sizeof why, "--size %dx%d drawn %d times larger is %dx%d, past %d on a side", options->width,
-                      options->height, options->supersample, fit.renderWidth(), fit.renderHeight(), kLargestSide);
+                      options->height, options->supersample, fit.renderWidth(), fit.renderHeight(), kLargestFrameSide);
         return badValue("--supersample", value, why);
     }
     // H.264 in 4:2:0 halves the colour planes: the frame's sides must be even.

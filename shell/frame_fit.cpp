@@ -5,6 +5,33 @@
 #include <cstddef>
 #include <cstring>
 
+namespace {
+
+// One side: decimal digits only, at most five (no sign, no blanks, no "0x").
+bool parseSide(const char* from, const char* to, int* side) {
+    if (from == to || to - from > 5) return false;
+    int value = 0;
+    for (const char* c = from; c != to; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (*c - '0');
+    }
+    *side = value;
+    return true;
+}
+
+}  // namespace
+
+bool parseFrameSize(const char* text, int* width, int* height) {
+    const char* x = std::strchr(text, 'x');
+    if (!x) return false;
+    int w = 0, h = 0;
+    if (!parseSide(text, x, &w) || !parseSide(x + 1, x + std::strlen(x), &h)) return false;
+    if (w < 320 || h < 240 || w > kLargestFrameSide || h > kLargestFrameSide) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
 FrameFit fitFrame(int width, int height, int supersample) {
     FrameFit fit;
     fit.width = width;

@@ -16,6 +16,13 @@ struct FrameFit {
     int renderHeight() const { return pictureHeight * supersample; }
 };
 
+// The largest side any renderer draws into here (Mesa's software renderer's).
+constexpr int kLargestFrameSide = 16384;
+
+// "1920x1080", in decimal digits: both sides from 320x240 up to kLargestFrameSide.
+// False, and the sides untouched, for anything else.
+bool parseFrameSize(const char* text, int* width, int* height);
+
 // The fit for a frame of width x height with the picture drawn `supersample` times larger.
 FrameFit fitFrame(int width, int height, int supersample);
 

@@ -3,6 +3,8 @@
 #include "shell/show_command_line.h"
 
 #include "shell/command_line.h"
+#include "shell/frame_fit.h"
+#include "shell/window.h"
 
 #include <cstring>
 #include <vector>
@@ -37,6 +39,17 @@ const HelpExample kDemoExamples[] = {
 };
 const HelpExample kFixedExamples[] = {
     {"demo-fixed", "plays at once: 800x600, fullscreen where the display has that mode, with music"},
+    {"demo-fixed --size native", "fullscreen at the display's own size, the show drawn sharp at the largest "
+                                 "4:3 that fits"},
+    {"demo-fixed --size 1920x1080", "a 1920x1080 mode or window, the show drawn at 1440x1080 between black bars"},
+};
+
+// demo-fixed alone takes a size: demo asks for its own in the dialog.
+const CommandOption kFixedOptions[] = {
+    {"--size", 0, "WxH|native", "the window or fullscreen mode at this size instead of 800x600 (from 320x240 "
+                                "up to the renderer's limit), or at the display's own size; the show is drawn at "
+                                "the largest 4:3 that fits, sharp where a GPU can draw that many pixels, between "
+                                "black bars"},
 };
 
 const ProgramHelp kDemoHelp = {
@@ -64,7 +77,20 @@ const ProgramHelp kFixedHelp = {
 }  // namespace
 
 int parseShowCommandLine(const char* program, int argc, char** argv) {
-    const ProgramHelp& help = std::strcmp(program, "demo") == 0 ? kDemoHelp : kFixedHelp;
+    const bool fixed = std::strcmp(program, "demo") != 0;
+    const ProgramHelp& help = fixed ? kFixedHelp : kDemoHelp;
     std::vector<FoundOption> found;
-    return parseCommandLine(help, nullptr, 0, argc, argv, &found);
+    const int count = fixed ? static_cast<int>(sizeof kFixedOptions / sizeof kFixedOptions[0]) : 0;
+    const int status = parseCommandLine(help, fixed ? kFixedOptions : nullptr, count, argc, argv, &found);
+    if (status != kCommandLineGoesAhead) return status;
+    for (const FoundOption& option : found) {
+        const char* value = option.value;
+        if (std::strcmp(value, "native") == 0) {
+            requestedWindowSize = WindowSize{0, 0, true};
+        } else if (!parseFrameSize(value, &requestedWindowSize.width, &requestedWindowSize.height)) {
+            return commandLineMistake(program, "bad value for --size: '%s' (WxH from 320x240 to %dx%d, or native)",
+                                      value, kLargestFrameSide, kLargestFrameSide);
+        }
+    }
+    return kCommandLineGoesAhead;
 }

@@ -10,13 +10,14 @@
 //   main loop
 
 #include "shell/window.h"
-#include "platform/program_name.h"
 
 #include "platform/dialog.h"
 #include "platform/fatal_signal.h"
 #include "platform/gl.h"
+#include "platform/program_name.h"
 #include "resources/setup_dialog.h"
 #include "shell/frame.h"
+#include "shell/frame_fit.h"
 #include "shell/load.h"
 #include "shell/registry.h"
 #include "shell/start_up.h"
@@ -31,6 +32,7 @@ bool fullscreen = true;
 bool musicEnabled = true;
 bool highResolution = false;
 bool keys[256] = {};
+WindowSize requestedWindowSize;
 
 namespace {
 
@@ -137,7 +139,27 @@ bool createWindow(const char* title, int width, int height, int bits, bool fulls
         return false;
     }
 
-    if (fullscreen && !platform::changeDisplayMode(width, height, bits)) {
+    // Another window size: the mode and the window take it, the show's picture is
+    // the largest 4:3 inside it.
+    int windowWidth = width;
+    int windowHeight = height;
+    if (requestedWindowSize.native &&
+        !platform::displaySize(&requestedWindowSize.width, &requestedWindowSize.height)) {
+        std::fprintf(stderr, "%s: the display's size cannot be read; the show plays at %dx%d\n",
+                     platform::programName(), width, height);
+        requestedWindowSize = WindowSize();
+    }
+    if (requestedWindowSize.width > 0 && requestedWindowSize.height > 0) {
+        windowWidth = requestedWindowSize.width;
+        windowHeight = requestedWindowSize.height;
+        const FrameFit fit = fitFrame(windowWidth, windowHeight, 1);
+        width = fit.pictureWidth;
+        height = fit.pictureHeight;
+        highResolution = !(width == 640 && height == 480);
+        platform::setWindowSize(windowWidth, windowHeight);
+    }
+
+    if (fullscreen && !platform::changeDisplayMode(windowWidth, windowHeight, bits)) {
         const platform::BoxAnswer answer = platform::messageBox(
             "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
             kQuestionCaption, platform::BoxIcon::Exclamation, platform::BoxButtons::YesNo);

@@ -22,6 +22,15 @@ extern bool keys[256];
 
 constexpr int kEscapeKey = 27;
 
+// A size for the window (or the fullscreen mode) other than the show's own, for
+// demo-fixed's --size: the show then draws the largest 4:3 picture that fits it
+// (a sharp picture on a large screen) and presents it between black bars.
+struct WindowSize {
+    int width = 0, height = 0;  // 0 x 0: the show's own size
+    bool native = false;        // the display's own size
+};
+extern WindowSize requestedWindowSize;
+
 bool createWindow(const char* title, int width, int height, int bits, bool fullscreenRequest);
 void destroyWindow();
 void resizeViewport(int width, int height);

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 
 #include "platform/answers.h"
+#include "platform/fixed_function/fixed_function.h"
 #include "platform/framebuffer.h"
 #include "platform/gl.h"
 #include "platform/process.h"
@@ -39,6 +40,28 @@ bool displayModeFound = false;
 SDL_DisplayMode fullscreenMode;
 int showWidth = 0;
 int showHeight = 0;
+int windowWidth = 0;  // 0: the show's size
+int windowHeight = 0;
+
+// DEMO_GL=gles3: an OpenGL ES 3.0 context, drawn into through our own fixed-function
+// layer, which keeps the window's and the offscreen target's states as contexts of
+// its own on the one real context (as a browser will have it).
+bool gles = false;
+fixedfn::Context* windowLayer = nullptr;
+fixedfn::Context* offscreenLayer = nullptr;
+
+// False, saying why through SDL's error, for a value that is neither choice.
+bool chooseGl() {
+    const char* wanted = std::getenv("DEMO_GL");
+    if (!wanted || !*wanted || std::strcmp(wanted, "gl") == 0) return true;
+    if (std::strcmp(wanted, "gles3") != 0) {
+        SDL_SetError("DEMO_GL is '%s': 'gl' (the system's OpenGL) or 'gles3' (OpenGL ES 3 through the layer)", wanted);
+        return false;
+    }
+    if (!gles) fixedfn::useLayer();
+    gles = true;
+    return true;
+}
 
 // Messages posted by the show itself (the quit message); small and fixed.
 constexpr int kPostedCapacity = 8;
@@ -303,7 +326,13 @@ namespace {
 
 void setGlAttributes() {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -316,7 +345,7 @@ void setGlAttributes() {
 bool registerWindowClass() {
     SDL_SetMainReady();
     SDL_ClearError();  // what lastError says is this step's, or nothing
-    if (!initVideo(hiddenWindow)) return false;
+    if (!chooseGl() || !initVideo(hiddenWindow)) return false;
     // The screen saver and monitor power-down must not interrupt the show.
     SDL_DisableScreenSaver();
     setGlAttributes();
@@ -345,10 +374,27 @@ void restoreDisplayMode() {
     if (window) SDL_SetWindowFullscreen(window, 0);
 }
 
+void setWindowSize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+}
+
+bool displaySize(int* width, int* height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
 bool createWindow(const char* title, int width, int height, bool fullscreen) {
     SDL_ClearError();
     showWidth = width;
     showHeight = height;
+    if (windowWidth > 0 && windowHeight > 0) {
+        width = windowWidth;
+        height = windowHeight;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     // The show draws into its own framebuffer; a window nobody sees needs no more
@@ -399,6 +445,14 @@ bool makeRenderingContextCurrent() {
     if (SDL_GL_MakeCurrent(window, context) != 0) return false;
     SDL_GL_SetSwapInterval(1);  // follow the display's refresh where the system allows
     const char* why = nullptr;
+    if (gles) {
+        if (!fixedfn::start(SDL_GL_GetProcAddress, &why)) {
+            SDL_SetError("the OpenGL ES context has no %s", why);
+            return false;
+        }
+        if (!windowLayer) windowLayer = fixedfn::createContext();
+        fixedfn::makeCurrent(windowLayer);
+    }
     if (framebuffer::setUpShow(showWidth, showHeight, &why)) return true;
     SDL_SetError("%s", why);
     return false;
@@ -416,6 +470,12 @@ void showCursor(bool visible) {
 }
 
 bool releaseRenderingContext() {
+    if (gles) {
+        fixedfn::stop();
+        fixedfn::destroyContext(offscreenLayer);
+        fixedfn::destroyContext(windowLayer);
+        offscreenLayer = windowLayer = nullptr;
+    }
     return SDL_GL_MakeCurrent(window, nullptr) == 0;
 }
 
@@ -445,10 +505,16 @@ namespace {
 class WindowContextScope {
 public:
     WindowContextScope() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {
-        if (context_ != context) SDL_GL_MakeCurrent(window, context);
+        if (gles) {
+            layer_ = fixedfn::currentContext();
+            fixedfn::makeCurrent(windowLayer);
+        } else if (context_ != context) {
+            SDL_GL_MakeCurrent(window, context);
+        }
     }
     ~WindowContextScope() {
-        if (context_ != context) SDL_GL_MakeCurrent(window_, context_);
+        if (gles) fixedfn::makeCurrent(layer_);
+        else if (context_ != context) SDL_GL_MakeCurrent(window_, context_);
     }
     WindowContextScope(const WindowContextScope&) = delete;
     WindowContextScope& operator=(const WindowContextScope&) = delete;
@@ -456,6 +522,7 @@ public:
 private:
     SDL_Window* window_;
     SDL_GLContext context_;
+    fixedfn::Context* layer_ = nullptr;
 };
 
 void blitToBackBuffer() {
@@ -485,13 +552,43 @@ void presentFrame() {
 // ---- contexts -----------------------------------------------------------------------
 
 DeviceHandle currentDevice() { return SDL_GL_GetCurrentWindow(); }
-ContextHandle currentContext() { return SDL_GL_GetCurrentContext(); }
+ContextHandle currentContext() { return gles ? fixedfn::currentContext() : SDL_GL_GetCurrentContext(); }
 
 bool makeCurrent(DeviceHandle device, ContextHandle target) {
+    if (gles) {
+        fixedfn::makeCurrent(static_cast<fixedfn::Context*>(target));
+        return true;
+    }
     return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(device), static_cast<SDL_GLContext>(target)) == 0;
 }
 
+namespace {
+
+// The offscreen target as a context of the layer with its own framebuffer.
+bool createLayerOffscreen(int width, int height, OffscreenSurface* out) {
+    fixedfn::Context* shareWith = fixedfn::currentContext();
+    SDL_Window* device = SDL_GL_GetCurrentWindow();
+    if (!device || !shareWith) return false;
+    offscreenLayer = fixedfn::createContext();
+    fixedfn::makeCurrent(offscreenLayer);
+    unsigned framebufferId = 0;
+    const bool complete = framebuffer::createOffscreen(width, height, &framebufferId);
+    fixedfn::makeCurrent(shareWith);
+    if (!complete) {
+        fixedfn::destroyContext(offscreenLayer);
+        offscreenLayer = nullptr;
+        return false;
+    }
+    out->device = device;
+    out->context = offscreenLayer;
+    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebufferId));
+    return true;
+}
+
+}  // namespace
+
 bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
+    if (gles) return createLayerOffscreen(width, height, out);
     SDL_Window* device = SDL_GL_GetCurrentWindow();
     SDL_GLContext shareWith = SDL_GL_GetCurrentContext();
     if (!device || !shareWith) return false;
@@ -516,8 +613,8 @@ bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
     return true;
 }
 
-ContextHandle windowContext() { return context; }
-ContextHandle offscreenContext() { return offscreen; }
+ContextHandle windowContext() { return gles ? static_cast<ContextHandle>(windowLayer) : context; }
+ContextHandle offscreenContext() { return gles ? static_cast<ContextHandle>(offscreenLayer) : offscreen; }
 
 // ---- capture ------------------------------------------------------------------------
 
@@ -546,7 +643,7 @@ double readClock() {
 
 namespace glext {
 
-void* resolve(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* resolve(const char* name) { return gles ? fixedfn::procAddress(name) : SDL_GL_GetProcAddress(name); }
 
 }  // namespace glext
 

@@ -40,6 +40,8 @@ bool hiddenWindow = false;
 bool minimised = false;
 int showWidth = 0;
 int showHeight = 0;
+int windowWidth = 0;  // 0: the show's size
+int windowHeight = 0;
 
 // What the window procedure saw, for peekMessage to hand out. The show takes them
 // one at a time between frames, so a few suffice; a flood of key repeats loses the
@@ -214,9 +216,27 @@ bool changeDisplayMode(int width, int height, int bits) {
 
 void restoreDisplayMode() { ChangeDisplaySettingsA(nullptr, 0); }
 
+void setWindowSize(int width, int height) {
+    windowWidth = width;
+    windowHeight = height;
+}
+
+bool displaySize(int* width, int* height) {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) || mode.dmPelsWidth == 0) return false;
+    *width = static_cast<int>(mode.dmPelsWidth);
+    *height = static_cast<int>(mode.dmPelsHeight);
+    return true;
+}
+
 bool createWindow(const char* title, int width, int height, bool fullscreen) {
     showWidth = width;
     showHeight = height;
+    if (windowWidth > 0 && windowHeight > 0) {
+        width = windowWidth;
+        height = windowHeight;
+    }
     DWORD exStyle = WS_EX_APPWINDOW;
     DWORD style = WS_POPUP;
     if (!fullscreen) {

@@ -63,6 +63,11 @@
 //   rows and works out the three layers' coordinates as the rows' triangles would; thin
 //   rows cost a shaded block per triangle touching it. Under fog it fogs and rounds each
 //   layer to 8 bits before the sum, as the three passes do; within a level of them.
+// - Kept literal: the wire ball's entry flakes (T 15-19) punch black squares in both
+//   passes, but a hundred of them, many close to the camera, cover 67-80 % of the
+//   window picture; the glow overlay laid after them lights them dark blue, and the
+//   picture left between them shows as light lavender triangles (grey 0.30 against the
+//   flakes' 0.19 at 140 s).
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.

@@ -39,6 +39,11 @@
 //   180 degrees behave as GLU's perspective makes them.
 // - Glyph copies whose colour clamps to black (the fade outweighs them) add nothing and
 //   are not drawn; the texture coordinate they would leave is set.
+// - Kept literal: the ink streaks run from B + (1, 0, 0) to B - (1, 0, 0), twice the
+//   pool's width, for every cell whose U passes 0.705; through the sync pulses of
+//   247.6-267.6 s the stirrers push ten times harder and 100 to 290 cells pass, so the
+//   pool is crossed by that many thin dark lines drifting with the flow. Without them
+//   the frames have no streak rows; the lines are the designed ink, not a fault.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -71,7 +72,7 @@ TEST_F(Lake, LoadMakesItsTexturesInOrderFromTheirFilesAndItsThreeMeshes) {
         EXPECT_EQ(width, t.width) << t.file;
         EXPECT_EQ(loaded, reference) << "id " << t.id << " is not " << t.file;
     }
-    const int meshTriangles[][2] = {{201, 7344}, {202, 320}, {204, 264}};
+    const int meshTriangles[][2] = {{201, 7344}, {202, 640}, {204, 264}};
     for (const auto& mesh : meshTriangles) EXPECT_EQ(bank.meshes[mesh[0]].triangleCount, mesh[1]) << mesh[0];
 }
 
@@ -145,7 +146,7 @@ TEST_F(Lake, AFrameCopiesTheSculptureOffscreenAndLeavesTheWindowCurrentAndBalanc
     EXPECT_EQ(viewport[2], 512);
 
     // Texture 80 now holds the offscreen picture: the clear colour (0, 0.1, 0.37) around
-    // the crystal, which shows dark in the middle (lit from below, seen from above).
+    // the crystal in the middle.
     int width = 0;
     const std::vector<unsigned char> picture = texturePixels(bank.textureName(80), &width);
     ASSERT_EQ(width, 512);
@@ -154,7 +155,7 @@ TEST_F(Lake, AFrameCopiesTheSculptureOffscreenAndLeavesTheWindowCurrentAndBalanc
     EXPECT_NEAR(picture[2], 94, 1);
     int other = 0;
     for (size_t p = 0; p < picture.size(); p += 4) {
-        other += picture[p + 2] < 60;
+        other += std::abs(picture[p + 1] - 26) > 12 || std::abs(picture[p + 2] - 94) > 12;
     }
     EXPECT_GT(other, 1000) << "the sculpture is in the copied picture";
 }

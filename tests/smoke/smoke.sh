@@ -98,6 +98,27 @@ grep -q "Use Windowed Mode Instead?" "$work/fixed.err" || fail "the fullscreen q
 # ---- demo-fixed: the close box ends it with status 0
 play_and_end close "close box" "$work/fixed2.err" "$fixed"
 
+# ---- demo-fixed --size: the display's own size (the virtual screen's one mode,
+# which the show then takes fullscreen), or a window of another size
+screen=$("$xdriver" screen)
+while read -r size window; do
+  [ "$window" = screen ] && window=$screen
+  "$fixed" --size "$size" 2>"$work/size.err" &
+  pid=$!
+  if line=$("$xdriver" find "Time:" 60); then
+    read -r id got _ <<<"$line"
+    [ "$got" = "$window" ] || fail "--size $size: the window is $got, not $window"
+    until_exit "$pid" "$id" 20 Escape
+    [ "$status" = 0 ] || { fail "--size $size: exit status $status"; stop "$pid"; }
+  else
+    fail "--size $size: no window: $(cat "$work/size.err")"
+    stop "$pid"
+  fi
+done <<'SIZES'
+native screen
+1280x720 1280x720
+SIZES
+
 # ---- demo: Run with the dialog's defaults opens 640x480
 "$demo" 2>"$work/demo.err" &
 pid=$!

@@ -7,6 +7,7 @@
 //   xdriver close ID              sends the close-box request (WM_DELETE_WINDOW)
 //   xdriver gone ID SECONDS       waits until the window no longer exists
 //   xdriver shot ID FILE.png      writes what the window shows as a PNG picture
+//   xdriver screen                prints the screen's WIDTHxHEIGHT
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -93,8 +94,15 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "screen") {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return 2;
+        std::printf("%dx%d\n", DisplayWidth(display, DefaultScreen(display)),
+                    DisplayHeight(display, DefaultScreen(display)));
+        return 0;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xdriver find TEXT SECONDS | key ID KEYSYM | close ID | gone ID SECONDS\n");
+        std::fprintf(stderr, "usage: xdriver find TEXT SECONDS | key ID KEYSYM | close ID | gone ID SECONDS | shot ID FILE.png | screen\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
