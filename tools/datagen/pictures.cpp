@@ -96,7 +96,7 @@ void paintLoading(Image& out) {
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float v = float(y) / h, u = float(x) / w;
+            float v = static_cast<float>(y) / h, u = static_cast<float>(x) / w;
             float shafts = std::pow(valueNoise(u * 9 + v * 2.5f, 0.3f, 0, 0, 11), 3.0f) * (1 - v);
             Rgb c = mix(Rgb{0.05f, 0.12f, 0.22f}, Rgb{0.0f, 0.01f, 0.03f}, v);
             img.set(x, y, c + Rgb{0.05f, 0.11f, 0.16f} * shafts);
@@ -185,7 +185,7 @@ void paintGrainAdditive(Image& img) {
                 Rgb{0.6f, 0.58f, 0.5f} * rng.range(0.4f, 1), 1.5f);
     for (int i = 0; i < 3; ++i) {
         float x = rng.range(0, w);
-        addLineGlow(img, x, 0, x + rng.range(-2, 2), float(h), 0.8f, Rgb{0.35f, 0.34f, 0.3f}, 1);
+        addLineGlow(img, x, 0, x + rng.range(-2, 2), static_cast<float>(h), 0.8f, Rgb{0.35f, 0.34f, 0.3f}, 1);
     }
 }
 
@@ -203,7 +203,7 @@ void paintGrainAdditive2(Image& img) {
         addGlow(img, rng.range(0, w), rng.range(0, h), rng.range(0.6f, 1.6f), Rgb{0.5f, 0.5f, 0.45f},
                 1.5f);
     float x = rng.range(0, w);
-    addLineGlow(img, x, 0, x + 1.5f, float(h), 1.2f, Rgb{0.45f, 0.45f, 0.4f}, 1);
+    addLineGlow(img, x, 0, x + 1.5f, static_cast<float>(h), 1.2f, Rgb{0.45f, 0.45f, 0.4f}, 1);
 }
 
 // ---- sprites ------------------------------------------------------------------
@@ -453,7 +453,7 @@ static float causticValue(float x, float y, int period, uint32_t seed) {
 void paintCaustics(Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float u = static_cast<float>(x) / img.width * 4, v = static_cast<float>(y) / img.height * 4;
             float c = causticValue(u, v, 4, 611);
             img.set(x, y, Rgb{0.42f, 0.42f, 0.42f} * (0.3f + 0.5f * c) + Rgb{0.85f, 0.85f, 0.85f} * (c * c * 0.5f));
         }
@@ -463,7 +463,7 @@ void paintWaterTile(Image& img) {
     // Tiles seamlessly: every noise period divides the picture.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float u = static_cast<float>(x) / img.width * 4, v = static_cast<float>(y) / img.height * 4;
             float c = causticValue(u, v, 4, 621);
             float base = fbm(u, v, 4, 4, 4, 622);
             img.set(x, y, mix(Rgb{0.2f, 0.2f, 0.2f}, Rgb{0.55f, 0.55f, 0.55f}, base) + Rgb{0.45f, 0.45f, 0.45f} * c);
@@ -476,7 +476,7 @@ void paintWaterTileAlpha(Image& img) {
     // and open only at its lowest dips; whole periods, so it tiles.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 16, v = float(y) / img.height * 16;
+            float u = static_cast<float>(x) / img.width * 16, v = static_cast<float>(y) / img.height * 16;
             float fine = fbm(u, v, 16, 16, 2, 623);
             float a = smoothstep(0.3f, 0.36f, fine);
             img.set(x, y, Rgb{a, a, a});
@@ -491,7 +491,7 @@ void paintMarble(Image& img) {
     // warm veins, so the band is often dark and the title stands there.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float warp = fbm(u * 3, v * 3, 0, 0, 4, 631);
             float bands = 0.5f + 0.5f * std::sin((u + v * 1.5f + warp * 2) * kPi * 2);
             Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.75f, 0.12f), hsv(0.08f + 0.1f * warp, 0.6f, 0.85f),
@@ -505,7 +505,7 @@ void paintMist(Image& img) {
     // Vertical streaks of mist; tiles in both directions (t scrolls).
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float n = fbm(u * 8, v * 2, 8, 2, 4, 641);
             float m = smoothstep(0.35f, 0.8f, n);
             img.set(x, y, Rgb{0.3f, 0.45f, 0.7f} * m + Rgb{0.2f, 0.2f, 0.25f} * (m * m));
@@ -516,7 +516,7 @@ void paintGround(Image& img) {
     // Sand ripples lit from the side; tiles in both directions.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float n = fbm(u * 4, v * 4, 4, 4, 3, 651);
             float ripple = 0.5f + 0.5f * std::sin((v * 12 + n * 2.0f) * 2 * kPi);
             float grain = hashUnit(x, y, 652) * 0.1f;
@@ -601,7 +601,7 @@ void paintFlakeAtlas(Image& img) {
             float cx = i * cell + cell * 0.5f, cy = top + j * cell + cell * 0.5f;
             Rgb col = Rgb{1, 1, 1} * rng.range(0.75f, 1.0f);
             addGlow(img, cx, cy, cell * 0.42f, col * 0.25f, 2.5f);
-            int arms = 4 + int(rng.unit() * 4);
+            int arms = 4 + static_cast<int>(rng.unit() * 4);
             float turn = rng.range(0, kPi);
             for (int a = 0; a < arms; ++a) {
                 float ang = turn + a * 2 * kPi / arms;
@@ -961,7 +961,7 @@ float segmentDistance(float x, float y, float x0, float y0, float x1, float y1, 
 static float figuresDistance(float x, float y, int w, int h) {
     float best = 1e9f;
     const int count = 8;
-    const float cell = float(w) / count;
+    const float cell = static_cast<float>(w) / count;
     for (int i = 0; i < count; ++i) {
         const Walker& k = kWalkers[i];
         const float u = h * k.height / 8.2f;  // a head's height: the body is 7.6 heads tall, a margin above
@@ -1111,7 +1111,7 @@ static void creditCard(Image& img, const char* role, const char* name) {
     // Bright on black: the card is drawn with (zero, one - source colour), fogged, a
     // few dozen pixels wide in the window: both lines bold and large, the role in
     // full white too, so that it reads as dark letters and not as a grey smudge.
-    float h = float(img.height), w = float(img.width);
+    float h = static_cast<float>(img.height), w = static_cast<float>(img.width);
     auto fitted = [w](Font font, float size, const char* text, float tracking) {
         float width = textWidth(font, size, text, tracking);
         return width > w * 0.92f ? size * w * 0.92f / width : size;
