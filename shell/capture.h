@@ -8,55 +8,31 @@
 // It behaves as a command-line tool (command_line.h): --help prints the options,
 // examples and exit statuses and does nothing else, --version the version; a bad
 // command line is named in one line, with a pointer to --help, and ends with status
-// 2 before anything is rendered, and so does a range that would write no frame, an output that is one of
-// the show's data files (the same file, whatever its name), or a folder or video
-// file that cannot be written; --at moments past the end of the show are named and
-// dropped; the count of frames to render and write is printed before rendering
-// starts, the progress while it renders (progress.h) and a summary at the end
-// (none of them with --quiet). It reads the data pack found by data_folder.h;
-// paths on its command line are the user's, wherever the pack is. Ctrl-C and SIGTERM stop the run after the current frame, with the video
-// finished or frames.txt closed, and status 128 + the signal's number (at once while
-// the show loads, when nothing has been written). A write that fails (a full disk)
-// ends the run with status 1; the PNG it was writing, or the unplayable video, is
-// removed, and frames.txt ends with its last whole line. PNG frames are compressed on
-// a worker thread while the next frames render.
+// 2 before anything is rendered, and so does a range that would write no frame, an
+// output that is one of the show's data files (the same file, whatever its name), or
+// a folder or video file that cannot be written; --at moments past the end of the
+// show are named and dropped; the count of frames to render and write is printed
+// before rendering starts, the progress while it renders (progress.h) and a summary
+// at the end (none of them with --quiet). It reads the data pack found by
+// data_folder.h; paths on its command line are the user's, wherever the pack is.
+// Ctrl-C and SIGTERM stop the run after the current frame, with the video finished or
+// frames.txt closed, and status 128 + the signal's number (at once while the show
+// loads, when nothing has been written). A write that fails (a full disk) ends the
+// run with status 1; the PNG it was writing, or the unplayable video, is removed, and
+// frames.txt ends with its last whole line. PNG frames are compressed on a worker
+// thread while the next frames render.
+//
+// The pieces: the options and the plan (capture_plan.h), the outputs behind one
+// interface with the checks made before rendering (capture_outputs.h), and the run
+// here: the fixed clock, the stop signals and the loop over the planned frames.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "shell/capture_plan.h"
 
-struct CaptureOptions {
-    double from = 0.0;
-    double to = 1e9;  // until the show ends by itself
-    bool toGiven = false;
-    int fps = 60;
-    int width = 800;   // the frames written; the show's 4:3 picture is fitted inside
-    int height = 600;
-    int supersample = 1;  // drawn this many times larger and filtered down
-    int scene = -1;
-    int every = 1;
-    std::vector<double> at;  // with moments, only the first frame at or after each is written
-    bool bench = false;
-    bool fragments = false;  // with bench: count them with GL queries
-    bool quiet = false;      // no plan, progress or summary lines
-    std::string outDir;
-    std::string video;
-};
-
-// What parseCaptureOptions returns when the run can go ahead.
-constexpr int kCaptureGoesAhead = -1;
-
-// Fills `options` from the command line. Returns kCaptureGoesAhead, or the exit
-// status to end with: 0 after --help, 2 after saying what was wrong.
+// Reads the command line (capture_plan.h), then checks the outputs against the data
+// pack and takes the folder (capture_outputs.h). Returns kCaptureGoesAhead, or the exit
+// status to end with after saying why.
 int parseCaptureOptions(int argc, char** argv, CaptureOptions* options);
-
-// How many frames a run renders (from frame 1) and writes (or times, with --bench);
-// known before it starts.
-struct CapturePlan {
-    long rendered;
-    long written;
-};
-CapturePlan planCapture(const CaptureOptions& options);
 
 // Renders the range and returns the exit status.
 int runCapture(const CaptureOptions& options);

@@ -7,7 +7,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scenes/blob_surface/blob_surface_scene.h"
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 #include "scenes/caption_cards/caption_cards_scene.h"
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 #include "scenes/credits_finale/credits_finale_scene.h"

@@ -1,5 +1,5 @@
-// Drawing helpers. Sections: pixel transfer / materials / matrices and facing quads /
-// beams, ribbons and atlas cells / layers in one pass / quad batches
+// Drawing helpers. Sections: pixel transfer / materials / projection, camera and fog /
+// matrices and facing quads / beams, ribbons and atlas cells / extensions / quad batches
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
@@ -25,6 +25,18 @@ void uploadTextureRGB(unsigned int texture, int width, int height, const std::ui
 }
 
 // --- materials -------------------------------------------------------------------------
+
+void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
+    const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
+    const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};
+    glDisable(GL_COLOR_MATERIAL);
+    glColorMaterial(face, GL_DIFFUSE);
+    glMaterialfv(face, GL_AMBIENT, ambient);
+    glMaterialfv(face, GL_DIFFUSE, diffuse);
+    glColor3d(dr, dg, db);
+}
+
+// --- projection, camera and fog -------------------------------------------------------
 
 void loadPerspective(double fovy, double aspect, double zNear, double zFar) {
     glMatrixMode(GL_PROJECTION);
@@ -64,16 +76,6 @@ double FogBlackout::depth(double x, double y, double z) const {
 bool FogBlackout::hidesBeam(const Vec3& from, const Vec3& to, double halfWidth) const {
     const double reach = stretch_ * halfWidth;
     return depth(from.x, from.y, from.z) - reach >= limit_ && depth(to.x, to.y, to.z) - reach >= limit_;
-}
-
-void trackMaterial(unsigned int face, double ar, double ag, double ab, double dr, double dg, double db) {
-    const GLfloat ambient[4] = {static_cast<GLfloat>(ar), static_cast<GLfloat>(ag), static_cast<GLfloat>(ab), 1.0f};
-    const GLfloat diffuse[4] = {static_cast<GLfloat>(dr), static_cast<GLfloat>(dg), static_cast<GLfloat>(db), 1.0f};
-    glDisable(GL_COLOR_MATERIAL);
-    glColorMaterial(face, GL_DIFFUSE);
-    glMaterialfv(face, GL_AMBIENT, ambient);
-    glMaterialfv(face, GL_DIFFUSE, diffuse);
-    glColor3d(dr, dg, db);
 }
 
 // --- matrices and facing quads -------------------------------------------------------
@@ -206,7 +208,7 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
     vertex(add(subtract(p, along, half), up, corner));
 }
 
-// --- layers in one pass -----------------------------------------------------------------
+// --- extensions ------------------------------------------------------------------------
 
 bool hasExtension(const char* extension) {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -215,32 +217,6 @@ bool hasExtension(const char* extension) {
     for (const char* at = std::strstr(extensions, extension); at; at = std::strstr(at + 1, extension))
         if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
     return false;
-}
-
-bool layerUnitsAvailable(int units) {
-    GLint available = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &available);
-    return available >= units && hasExtension("GL_ATI_texture_env_combine3");
-}
-
-void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]) {
-    const GLfloat constant[4] = {colour[0], colour[1], colour[2], 1.0f};
-    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE_ADD_ATI);  // source 0 x source 2 + source 1
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB_ARB, GL_CONSTANT_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 // --- quad batches --------------------------------------------------------------------
@@ -258,14 +234,15 @@ void QuadBatch::begin() {
     written_ = 0;
 }
 
-void QuadBatch::corner(float x, float y, float z, float s, float t, const float colour[4]) {
+void QuadBatch::corner(float x, float y, float z, float s, float t, const float* colour) {
     float* p = &positions_[3 * written_];
     p[0] = x;
     p[1] = y;
     p[2] = z;
     texCoords_[2 * written_] = s;
     texCoords_[2 * written_ + 1] = t;
-    for (int c = 0; c < 4; ++c) colours_[4 * written_ + c] = colour[c];
+    if (colour)
+        for (int c = 0; c < 4; ++c) colours_[4 * written_ + c] = colour[c];
     ++written_;
 }
 
@@ -278,14 +255,66 @@ void QuadBatch::toEye(double x, double y, double z, float* ex, float* ey, float*
     *ez = m_[2] * fx + m_[6] * fy + m_[10] * fz + m_[14];
 }
 
-bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b) {
+namespace {
+
+// A colour as GL holds it: single precision, opaque.
+struct HeldColour {
+    explicit HeldColour(const QuadColour& c)
+        : rgba{static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b), 1.0f} {}
+    float rgba[4];
+};
+
+}  // namespace
+
+bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, const QuadColour& colour) {
+    return facing(x, y, z, sx, sy, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy) {
+    return facing(x, y, z, sx, sy, nullptr);
+}
+bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                        const QuadColour& colour) {
+    return beam(eye, from, to, halfWidth, HeldColour(colour).rgba);
+}
+bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth) {
+    return beam(eye, from, to, halfWidth, nullptr);
+}
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy,
+                                const QuadColour& colour) {
+    return facingTurned(x, y, z, angle, sx, sy, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy) {
+    return facingTurned(x, y, z, angle, sx, sy, nullptr);
+}
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], const QuadColour& colour) {
+    return quad(corners, texCoords, HeldColour(colour).rgba);
+}
+bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2]) {
+    return quad(corners, texCoords, nullptr);
+}
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                                const QuadColour& colour) {
+    return facingWithin(x, y, z, sx, sy, outline, HeldColour(colour).rgba);
+}
+bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline) {
+    return facingWithin(x, y, z, sx, sy, outline, nullptr);
+}
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                              const QuadOutline& outline, const QuadColour& colour) {
+    return beamWithin(eye, from, to, halfWidth, outline, HeldColour(colour).rgba);
+}
+bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                              const QuadOutline& outline) {
+    return beamWithin(eye, from, to, halfWidth, outline, nullptr);
+}
+
+bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const float* colour) {
     if (count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
     corner(cx + hx, cy + hy, cz, 1.0f, 1.0f, colour);
@@ -294,8 +323,7 @@ bool QuadBatch::addFacing(double x, double y, double z, double sx, double sy, do
     return true;
 }
 
-bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r,
-                                double g, double b) {
+bool QuadBatch::facingTurned(double x, double y, double z, double angle, double sx, double sy, const float* colour) {
     if (count_ >= capacity_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
@@ -303,7 +331,6 @@ bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, doub
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     static const float kCorner[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
     for (int k = 0; k < 4; ++k) {
         const float u = kCorner[k][0], v = kCorner[k][1];
@@ -313,8 +340,7 @@ bool QuadBatch::addFacingTurned(double x, double y, double z, double angle, doub
     return true;
 }
 
-bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g,
-                        double b) {
+bool QuadBatch::beam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* colour) {
     if (count_ >= capacity_) return false;
     Vec3 toFrom, toTo, n, offset, corners[4];
     subtract(eye, from, toFrom);
@@ -326,21 +352,19 @@ bool QuadBatch::addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, doubl
     subtract(to, offset, corners[2]);
     add(to, offset, corners[3]);
     static const float kTex[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     for (int k = 0; k < 4; ++k) eyeCorner(corners[k], kTex[k][0], kTex[k][1], colour);
     ++count_;
     return true;
 }
 
-void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float colour[4]) {
+void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) {
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
     corner(x, y, z, s, t, colour);
 }
 
-bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b) {
+bool QuadBatch::quad(const Vec3 corners[4], const float texCoords[4][2], const float* colour) {
     if (count_ >= capacity_) return false;
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     for (int k = 0; k < 4; ++k) eyeCorner(corners[k], texCoords[k][0], texCoords[k][1], colour);
     ++count_;
     return true;
@@ -348,38 +372,37 @@ bool QuadBatch::addQuad(const Vec3 corners[4], const float texCoords[4][2], doub
 
 // Quads (0, k, k + 1, k + 2) for k = 1, 3, ...; an odd count repeats the last corner.
 template <class At>
-bool QuadBatch::addFan(int corners, const float* s, const float* t, const float colour[4], At at) {
+bool QuadBatch::addFan(const QuadOutline& outline, const float* colour, At at) {
+    const int corners = outline.corners;
     const int quads = (corners - 1) / 2;
     if (corners < 3 || count_ + quads > capacity_) return false;
     for (int k = 1; k + 1 < corners; k += 2) {
         const int fan[4] = {0, k, k + 1, k + 2 < corners ? k + 2 : k + 1};
-        for (int c : fan) at(c, s[c], t[c], colour);
+        for (int c : fan) at(outline.s[c], outline.t[c], colour);
         ++count_;
     }
     return true;
 }
 
-bool QuadBatch::addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
-                                int corners, double r, double g, double b) {
+bool QuadBatch::facingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                             const float* colour) {
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
-    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+    return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
     });
 }
 
-bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
-                              const float* t, int corners, double r, double g, double b) {
+bool QuadBatch::beamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth,
+                           const QuadOutline& outline, const float* colour) {
     Vec3 toFrom, toTo, n, offset;
     subtract(eye, from, toFrom);
     subtract(eye, to, toTo);
     normalise(cross(toFrom, toTo, n));
     scale(n, &halfWidth, offset);
-    const float colour[4] = {static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 1.0f};
     // (s, t) lies at from + t (to - from) + (1 - 2 s) offset.
-    return addFan(corners, s, t, colour, [&](int, float cs, float ct, const float* col) {
+    return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         const double along = ct, across = 1.0 - 2.0 * cs;
         const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
                      from.y + along * (to.y - from.y) + across * offset.y,

@@ -1,6 +1,9 @@
 // Drawing helpers the scenes share: moving pixels between the colour buffer,
-// client memory and textures; screen-facing quads; a camera-facing quad along a
-// segment; a textured ribbon along a spline path; one cell of a texture atlas.
+// client memory and textures; a material through colour tracking; a projection, a
+// look-at and black fog, and what that fog hides; screen-facing quads; a camera-facing
+// quad along a segment; a textured ribbon along a spline path; one cell of a texture
+// atlas; whether the driver names an extension; and many small quads as one vertex
+// array (QuadBatch). Stacked full-screen layers are layer_stack.h's.
 //
 // All of them work on the current GL context and change no GL state beyond what
 // each says: the quads leave their model-view change in place (callers push and
@@ -97,46 +100,59 @@ void drawAtlasQuad(int n, int m, double a, double b, const Vec3& p, const Vec3& 
 // Whether the current context names `extension` among its extensions (a whole word).
 bool hasExtension(const char* extension);
 
-// Stacked layers added in one pass, a texture unit per layer (one rounding instead of
-// one per layer). layerUnitsAvailable: whether the driver has that many units and a
-// combiner that multiplies and adds. addLayerOnUnit: unit `unit` (1 and up) adds its
-// texture, bound here, times `colour` to what the unit before gave, alpha passing
-// through; unit 0 is active again afterwards. Callers keep the units' state in a
-// push/pop of GL_TEXTURE_BIT.
-bool layerUnitsAvailable(int units);
-void addLayerOnUnit(int unit, unsigned int texture, const float colour[3]);
-
 // Many small quads drawn as one vertex array: what a run of screen-facing quads
 // (push, translate, drawFacingQuad(0, ...) or drawFacingQuadScaled, pop) and beams
 // (drawBeamQuad) draws, in the same order and with a colour each, without a matrix
 // change and a begin/end per quad. Corners are worked out here in eye space from the
 // model-view read at begin(), so an edge may move by a fraction of a pixel against
 // GL's own transform. Sized once (reserve), it allocates nothing per frame.
+//
+// Each adder takes the quad's colour (what glColor3d would give) or none: a run of one
+// colour is added without and drawn with drawInCurrentColour(); draw() wants every quad
+// of the batch added with its colour. Each returns false when the batch is full
+// (nothing added).
+
+// A colour as glColor3d takes it.
+struct QuadColour {
+    double r, g, b;
+};
+
+// A convex outline in a sprite's own texture coordinates: corners (s[i], t[i]) in order,
+// 3 or more.
+struct QuadOutline {
+    const float* s;
+    const float* t;
+    int corners;
+};
+
 class QuadBatch {
 public:
     void reserve(int quads);
     // Reads the current model-view; the batch is empty.
     void begin();
-    // A screen-facing quad of half sizes sx, sy centred on p (model space), with the
-    // colour glColor3d(r, g, b) would give. False when the batch is full (nothing added).
-    bool addFacing(double x, double y, double z, double sx, double sy, double r, double g, double b);
+    // A screen-facing quad of half sizes sx, sy centred on (x, y, z) (model space).
+    bool addFacing(double x, double y, double z, double sx, double sy, const QuadColour& colour);
+    bool addFacing(double x, double y, double z, double sx, double sy);
     // drawBeamQuad(1, eye, from, to, &halfWidth)'s quad.
-    bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, double r, double g, double b);
-    // drawFacingQuad(angle, sx, sy)'s quad at p (the quad turned by angle degrees about
-    // the view axis, then scaled), with the colour glColor3d(r, g, b) would give.
-    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, double r, double g,
-                         double b);
+    bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadColour& colour);
+    bool addBeam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth);
+    // drawFacingQuad(angle, sx, sy)'s quad at (x, y, z): the quad turned by angle degrees
+    // about the view axis, then scaled.
+    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy, const QuadColour& colour);
+    bool addFacingTurned(double x, double y, double z, double angle, double sx, double sy);
     // A quad of four corners (model space, in order) with their texture coordinates.
-    bool addQuad(const Vec3 corners[4], const float texCoords[4][2], double r, double g, double b);
-    // addFacing's and addBeam's quads cut to a convex outline in their own texture
-    // coordinates (corners s[i], t[i] in order, 3 or more): the same coordinates at
-    // every point inside, nothing outside. Where a sprite is black outside the outline
-    // and added, it adds the same light with fewer fragments. It takes (corners - 1) / 2
-    // quads of the batch; false when they do not fit (nothing added).
-    bool addFacingWithin(double x, double y, double z, double sx, double sy, const float* s, const float* t,
-                         int corners, double r, double g, double b);
-    bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* s,
-                       const float* t, int corners, double r, double g, double b);
+    bool addQuad(const Vec3 corners[4], const float texCoords[4][2], const QuadColour& colour);
+    bool addQuad(const Vec3 corners[4], const float texCoords[4][2]);
+    // addFacing's and addBeam's quads cut to an outline: the same coordinates at every
+    // point inside, nothing outside. Where a sprite is black outside the outline and
+    // added, it adds the same light with fewer fragments. It takes (corners - 1) / 2
+    // quads of the batch.
+    bool addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                         const QuadColour& colour);
+    bool addFacingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline);
+    bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline,
+                       const QuadColour& colour);
+    bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline);
     // Draws the quads under the current projection (model-view and client arrays as they
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.
@@ -149,14 +165,23 @@ public:
     int size() const { return count_; }
 
 private:
+    // The adders with the colour as GL holds it, or null for none.
+    bool facing(double x, double y, double z, double sx, double sy, const float* colour);
+    bool beam(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const float* colour);
+    bool facingTurned(double x, double y, double z, double angle, double sx, double sy, const float* colour);
+    bool quad(const Vec3 corners[4], const float texCoords[4][2], const float* colour);
+    bool facingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
+                      const float* colour);
+    bool beamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline,
+                    const float* colour);
     void drawQuads(bool ownColours);
-    void corner(float x, float y, float z, float s, float t, const float colour[4]);
+    void corner(float x, float y, float z, float s, float t, const float* colour);
     void toEye(double x, double y, double z, float* ex, float* ey, float* ez) const;
     // Model space to eye space under the matrix read at begin().
-    void eyeCorner(const Vec3& p, float s, float t, const float colour[4]);
+    void eyeCorner(const Vec3& p, float s, float t, const float* colour);
     // The outline as a fan of quads, corner c at eye-space point at(c).
     template <class At>
-    bool addFan(int corners, const float* s, const float* t, const float colour[4], At at);
+    bool addFan(const QuadOutline& outline, const float* colour, At at);
     float m_[16] = {};
     std::vector<float> positions_, texCoords_, colours_;
     int count_ = 0;

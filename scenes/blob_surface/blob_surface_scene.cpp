@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr int kStreakTexture = 100;
-constexpr int kSurfaceTexture = 102;
-constexpr int kAtlasTexture = 302;
-constexpr int kRibbonTexture = 502;
 
 Vec3 isoVertex(const IsoGrid& iso, int vertex) {
     const float* v = iso.vertices.data() + 6 * vertex;

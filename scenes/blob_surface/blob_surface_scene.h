@@ -41,6 +41,12 @@
 
 class BlobSurfaceScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kStreakTexture = 100;   // blobortest.jpg: streaks, rays
+    static constexpr int kSurfaceTexture = 102;  // seamless2.jpg: the sphere-mapped surface
+    static constexpr int kAtlasTexture = 302;    // lumen.jpg: the 8 x 3 sprite atlas
+    static constexpr int kRibbonTexture = 502;   // gradient2a.jpg
+
     static constexpr int kCells = 32;
     static constexpr int kCentreCount = 7;
     static constexpr int kScratchDraws = 6 * kCentreCount;

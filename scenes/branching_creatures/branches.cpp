@@ -3,7 +3,7 @@
 // stars, and the plume of glow particles the level-3 call emits; the outermost call draws
 // what the tree gathered, one vertex array per kind of quad.
 // Sections: branch | glow particles
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kStarTexture = 200;
-constexpr int kGlowTexture = 204;
 
 Vec3 offset(const Vec3& p, double x, double y, double z) { return Vec3{p.x + x, p.y + y, p.z + z, 1}; }
 
@@ -47,7 +45,7 @@ void BranchingCreatureScene::gatherBranch(const double* q, int k, AssetBank* ban
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kStarTexture));
     if (n == 2) {
         branchQuads.stars.addFacingTurned(base.x + 0.4 * axis.x, base.y + 0.4 * axis.y, base.z + 0.4 * axis.z,
-                                          120.0 * T, 0.25, 0.25, 0.45, 0.45, 0.45);
+                                          120.0 * T, 0.25, 0.25);
     }
     if (n == 3) {
         glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlowTexture));
@@ -72,18 +70,17 @@ void BranchingCreatureScene::gatherBranch(const double* q, int k, AssetBank* ban
         if (n <= 1) continue;
         const double e = 0.08 * n;
         const Vec3& P = s.wobbled;
-        if (i % 3 == 0) branchQuads.dimGlows.addFacing(P.x, P.y, P.z, e, e, 0.04, 0.12, 0.24);
+        if (i % 3 == 0) branchQuads.dimGlows.addFacing(P.x, P.y, P.z, e, e);
         if (i % 6 == 0) {
-            branchQuads.rays.addBeam(eye, offset(P, 0.0, -0.8, 0.0), offset(P, 0.0, 6.0, 0.0), 0.01, 0.3, 0.9, 1.0);
+            branchQuads.rays.addBeam(eye, offset(P, 0.0, -0.8, 0.0), offset(P, 0.0, 6.0, 0.0), 0.01);
         }
         const double blue = 1.5 * random01() + 2.1;
-        if (i % 3 == 0) branchQuads.brightGlows.addFacing(P.x, P.y, P.z, 0.7 * e, 0.7 * e, 0.3, 1.5, blue);
+        if (i % 3 == 0) branchQuads.brightGlows.addFacing(P.x, P.y, P.z, 0.7 * e, 0.7 * e, {0.3, 1.5, blue});
     }
 
     // The branch's own axis, a thin untextured beam.
     const double width = 0.006 * n;
-    branchQuads.axes.addBeam(eye, base, offset(base, axis.x * n * 0.35, axis.y * n * 0.35, axis.z * n * 0.35), width,
-                             0.0, 0.13, 0.45);
+    branchQuads.axes.addBeam(eye, base, offset(base, axis.x * n * 0.35, axis.y * n * 0.35, axis.z * n * 0.35), width);
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -137,5 +134,5 @@ void BranchingCreatureScene::addGlowParticle(ParticlePool& pool, const double* q
     double colour[3], size = 0.0;
     advanceGlowParticle(particle, *q, colour, &size);
     const Vec3& p = particle.vectors[1];
-    branchQuads.plume.addFacing(p.x, p.y, p.z, size, size, colour[0], colour[1], colour[2]);
+    branchQuads.plume.addFacing(p.x, p.y, p.z, size, size, {colour[0], colour[1], colour[2]});
 }

@@ -1,7 +1,7 @@
 // Scene 8's flake layer: up to 400 atlas flakes starting along one edge of a very
 // wide, breathing perspective and flying across it. The atlas row follows a flake's
 // distance from the view axis, the column is drawn when it starts.
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kAtlasTexture = 302;
 
 }  // namespace
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kCaptionTexture = 900;
 
 // Per-event adjustment of the card's shape (b = event number + 1); the factors are
 // single-precision values, as the cards were laid out with them.

@@ -18,6 +18,9 @@
 
 class CaptionCardsScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kCaptionTexture = 900;  // none.jpg: the caption strips
+
     static constexpr int kCardOffsetCount = 20;
     static constexpr int kCardCount = 3;
 

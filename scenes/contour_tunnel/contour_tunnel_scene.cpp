@@ -1,6 +1,6 @@
 // Scene 6, the contour tunnel: load with its 152 baked bands, and the tunnel pass of a
 // frame. The overlay layers, glow feedback and window composite are in overlays.cpp,
-// the arithmetic in contour_frame.cpp. Sections: load | render | tunnel pass
+// the arithmetic in contour_tunnel_frame.cpp. Sections: load | render | tunnel pass
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
 #include "assets/asset_bank.h"
@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kBandTexture = 200;
-constexpr int kTunnelCapture = 80;
 
 }  // namespace
 
@@ -28,21 +26,21 @@ void ContourTunnelScene::setClock(double* value) { clock = *value; }
 void ContourTunnelScene::load(AssetBank* bank) {
     stepCounter = 0;
     bank->loadTexture("textures/512c.jpg", kTunnelCapture);
-    bank->loadTexture("textures/512c.jpg", 400);
-    bank->loadTextureWithAlpha("textures/alphablob.jpg", "textures/alphatest.jpg", 81);
+    bank->loadTexture("textures/512c.jpg", kOverlayCapture);
+    bank->loadTextureWithAlpha("textures/alphablob.jpg", "textures/alphatest.jpg", kSpriteTexture);
     bank->loadTexture("textures/envmap5ac.jpg", kBandTexture);
-    bank->loadTexture("textures/blob2bb.jpg", 300);
-    bank->loadTexture("textures/lumen1.jpg", 301);
+    bank->loadTexture("textures/blob2bb.jpg", kSpareTexture);
+    bank->loadTexture("textures/lumen1.jpg", kSheetTexture);
     for (std::uint8_t& b : glowBufferA) b = 0;
     for (std::uint8_t& b : glowBufferB) b = 0;
-    bank->loadTexture("textures/gradient12.jpg", 102);
-    bank->loadTextureWithAlpha("textures/32ca.jpg", "textures/blobalpha32.jpg", 500);
-    bank->loadTexture("textures/sunflare.jpg", 700);
+    bank->loadTexture("textures/gradient12.jpg", kGlowTexture);
+    bank->loadTextureWithAlpha("textures/32ca.jpg", "textures/blobalpha32.jpg", kWireTexture);
+    bank->loadTexture("textures/sunflare.jpg", kFlareTexture);
     sceneTime = 0.0;
 
     contourGrid.setup(34, 34, 4, -4.0f, 4.0f, -4.0f, 4.0f, -4.0f, 4.0f, 1.0f);
     for (Vec3& point : trail) point = Vec3{0.0, 0.0, 0.0, 1};
-    bank->loadMesh(100, "meshes/hedra1.3dc");
+    bank->loadMesh(kPolyhedronMesh, "meshes/hedra1.3dc");
 
     // The tunnel is complete from the first frame: 152 bands baked now.
     listBase = glGenLists(kListCount);
@@ -63,7 +61,7 @@ void ContourTunnelScene::load(AssetBank* bank) {
 
     layOutFloaters();
     sceneTime = 0.0;
-    onePassLayers = layerUnitsAvailable(kCompositeLayers);
+    compositeLayers.prepare(kCompositeLayers, 1);
 }
 
 void ContourTunnelScene::emitBand() {

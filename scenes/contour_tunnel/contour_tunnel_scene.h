@@ -63,12 +63,25 @@
 #include "scenes/film_grain.h"
 #include "scenes/scene.h"
 #include "toolkit/iso.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/vec3.h"
 
 #include <cstdint>
 
 class ContourTunnelScene : public Scene {
 public:
+    // --- ids: textures (scene-local) and mesh slots ---
+    static constexpr int kTunnelCapture = 80;    // 512c.jpg: the tunnel's picture, captured
+    static constexpr int kOverlayCapture = 400;  // 512c.jpg: the overlay layer's, captured
+    static constexpr int kSpriteTexture = 81;    // alphablob.jpg and alphatest.jpg: glow sprites
+    static constexpr int kBandTexture = 200;     // envmap5ac.jpg: the bands' sphere map
+    static constexpr int kSpareTexture = 300;    // blob2bb.jpg: loaded, not drawn
+    static constexpr int kSheetTexture = 301;    // lumen1.jpg: the sprite sheet
+    static constexpr int kGlowTexture = 102;     // gradient12.jpg: the glow feedback
+    static constexpr int kWireTexture = 500;     // 32ca.jpg and blobalpha32.jpg: the wireframe
+    static constexpr int kFlareTexture = 700;    // sunflare.jpg
+    static constexpr int kPolyhedronMesh = 100;  // hedra1.3dc
+
     static constexpr int kListCount = 150;
     static constexpr int kTunnelFirst = 50;  // bands 50..143 steps old are drawn
     static constexpr int kTunnelLast = 143;
@@ -105,7 +118,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: contour_frame.cpp) ---
+    // --- the CPU steps (no GL: contour_tunnel_frame.cpp) ---
     // The five blobs' planar centres at time u, and the field at a point around them.
     struct BlobCentres {
         double x[5], y[5];
@@ -123,6 +136,9 @@ public:
     // The tunnel's path and camera for this frame (render step 3).
     void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
     static Layer layerAt(double T, double* tint);
+    // The composite's layers at master level m: the tunnel capture, then four copies of the
+    // glow, each nearer its camera.
+    static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
     int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
 
     // --- state ---
@@ -149,8 +165,7 @@ public:
     bool composited = false;
     double compositeTime = 0.0;
     GrainPlacement compositeGrains[2];
-    // The composite's five layers as one multitextured pass, where the driver can.
-    bool onePassLayers = false;
+    LayerStack compositeLayers;  // the composite's five layers
 
 private:
     void emitBand();  // the band's triangles as GL triangles, into the list being compiled

@@ -8,6 +8,7 @@
 #include "scenes/film_grain.h"
 #include "toolkit/draw.h"
 #include "toolkit/filters.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
 
@@ -15,14 +16,6 @@
 
 namespace {
 
-constexpr int kTunnelCapture = 80;
-constexpr int kOverlayCapture = 400;
-constexpr int kGlowTexture = 102;
-constexpr int kSpriteTexture = 81;
-constexpr int kSheetTexture = 301;
-constexpr int kWireTexture = 500;
-constexpr int kFlareTexture = 700;
-constexpr int kPolyhedronMesh = 100;
 
 void camera(double ex, double ey, double ez, double ux = 0.0, double uy = 1.0, double uz = 0.0) {
     glLoadIdentity();
@@ -233,47 +226,6 @@ void ContourTunnelScene::glowFeedback(AssetBank* bank) {
 
 // --- composite -----------------------------------------------------------------------------
 
-namespace {
-
-constexpr int kCompositeLayers = ContourTunnelScene::kCompositeLayers;
-double layerDistance(int n) { return 2.0 - 0.125 * n; }
-
-// The five full-screen layers added onto black in one pass, one rounding instead of
-// five. Every copy lies in one plane facing its camera, so a nearer camera sees the
-// picture zoomed about its centre: unit n reads the coordinates of the first layer
-// scaled by the ratio of the distances, and adds its texture times the glow colour.
-// What the five quads leave behind is left too (units 1-4 as they were, the glow
-// colour current, unit 0's last texture coordinate).
-void drawLayersInOnePass(GLuint tunnel, GLuint glow, double m) {
-    const float glowColour[3] = {static_cast<float>(0.53 * m), static_cast<float>(0.53 * m),
-                                 static_cast<float>(0.73 * m)};
-    glPushAttrib(GL_TEXTURE_BIT | GL_CURRENT_BIT);
-    for (int n = 1; n < kCompositeLayers; ++n) addLayerOnUnit(n, glow, glowColour);
-    glBindTexture(GL_TEXTURE_2D, tunnel);
-    glColor3d(m, m, m);
-    camera(0.0, 0.0, layerDistance(0));
-    glScaled(4.0 / 3.0, 1.0, 1.0);
-    static const float kCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    glBegin(GL_QUADS);
-    for (const auto& c : kCorners) {
-        glTexCoord2f(c[0], c[1]);
-        for (int n = 1; n < kCompositeLayers; ++n) {
-            const float zoom = static_cast<float>(layerDistance(n) / layerDistance(0));
-            glMultiTexCoord2fARB(GL_TEXTURE0_ARB + n, 0.5f + (c[0] - 0.5f) * zoom, 0.5f + (c[1] - 0.5f) * zoom);
-        }
-        glVertex3f(2.0f * c[0] - 1.0f, 2.0f * c[1] - 1.0f, 0.0f);
-    }
-    glEnd();
-    glPopAttrib();
-    glColor3d(0.53 * m, 0.53 * m, 0.73 * m);
-    glTexCoord2f(0.0f, 1.0f);
-    glBindTexture(GL_TEXTURE_2D, glow);
-    camera(0.0, 0.0, layerDistance(kCompositeLayers - 1));
-    glScaled(4.0 / 3.0, 1.0, 1.0);
-}
-
-}  // namespace
-
 // The tunnel and four growing copies of the glow, the overlay multiplied in, then the
 // flashes and grain. Again: the same picture as last time, the grain where it lay.
 void ContourTunnelScene::composite(AssetBank* bank, bool again) {
@@ -289,21 +241,11 @@ void ContourTunnelScene::composite(AssetBank* bank, bool again) {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glEnable(GL_TEXTURE_2D);  // the layers are the two textures: texturing on
-    if (onePassLayers) {
-        drawLayersInOnePass(bank->textureName(kTunnelCapture), bank->textureName(kGlowTexture), m);
-    } else {
-        for (int n = 0; n < kCompositeLayers; ++n) {
-            if (n == 0) {
-                glColor3d(m, m, m);
-            } else {
-                glColor3d(0.53 * m, 0.53 * m, 0.73 * m);
-            }
-            camera(0.0, 0.0, layerDistance(n));
-            glBindTexture(GL_TEXTURE_2D, bank->textureName(n == 0 ? kTunnelCapture : kGlowTexture));
-            glScaled(4.0 / 3.0, 1.0, 1.0);
-            drawUnitQuad();
-        }
-    }
+    StackedLayer layers[kCompositeLayers];
+    describeLayers(bank->textureName(kTunnelCapture), bank->textureName(kGlowTexture), m, layers);
+    glLoadIdentity();
+    // In one pass the farthest copy is drawn: it already covers the screen.
+    compositeLayers.draw(layers, kCompositeLayers, 0);
 
     camera(1.6, 0.0, 0.0);
     glColor3d(1.0, 1.0, 1.0);

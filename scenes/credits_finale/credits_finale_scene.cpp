@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr int kGlintTexture = 100;
-constexpr int kEyeStreakTexture = 101;
-constexpr int kSurfaceTexture = 102;
-constexpr int kDotTexture = 103;
-constexpr int kCardTexture = 400;  // cards 0-3 at 400-403
-constexpr int kRibbonTexture = 502;
-constexpr int kGrainTexture = 600;
-constexpr int kSecondGrainTexture = 601;
 
 }  // namespace
 

@@ -53,6 +53,16 @@
 
 class CreditsFinaleScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kGlintTexture = 100;        // blobortest.jpg
+    static constexpr int kEyeStreakTexture = 101;    // blobor2ab.jpg
+    static constexpr int kSurfaceTexture = 102;      // envmap5aa.jpg: the sphere-mapped surface
+    static constexpr int kDotTexture = 103;          // blobortest3.jpg: the dot screen
+    static constexpr int kCardTexture = 400;         // the credit cards 0-3 at 400-403
+    static constexpr int kRibbonTexture = 502;       // gradient2a.jpg
+    static constexpr int kGrainTexture = 600;        // grain.jpg
+    static constexpr int kSecondGrainTexture = 601;  // grain2.jpg
+
     static constexpr int kCells = 32;
     static constexpr int kCentreCount = 7;
     static constexpr int kScratchDraws = 6 * kCentreCount;

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;     // also the spark streaks
-constexpr int kPatternTexture = 201;  // the 32x32 capture
-constexpr int kFaceTexture = 200;
-constexpr int kHaloTexture = 215;
-constexpr int kLineTexture = 205;
-constexpr int kSparkTexture = 206;
 
 void camera(double ex, double ey, double ez, double cx, double cy, double cz, double ux, double uy, double uz) {
     glLoadIdentity();
@@ -92,7 +86,7 @@ void FaceGlowScene::drawPattern(double step, AssetBank* bank) {
     sprites.begin();
     for (int i = 0; i < kBlobsDrawn; ++i)
         for (double reach : {0.5, 0.9})
-            sprites.addFacing(reach * blobPos[i].x, reach * blobPos[i].y, 0.0, 0.175, 0.175, 1.0, 1.0, 1.0);
+            sprites.addFacing(reach * blobPos[i].x, reach * blobPos[i].y, 0.0, 0.175, 0.175, {1.0, 1.0, 1.0});
     sprites.draw();
     copyToTexture(bank->textureName(kPatternTexture), kPatternSize, kPatternSize);
 }
@@ -206,8 +200,9 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     for (int i = 0; i < kSparksDrawn; ++i) {
         Vec3 Q, A, D;
         moveSpark(i, step, E, &Q, &A, &D, &k);
-        if (!fog.hides(Q)) sprites.addFacingTurned(Q.x, Q.y, Q.z, 20.0 * i + 50.0 * T, 0.11, 0.11, 0.3 * b, 0.6 * b, b);
-        if (!fog.hidesBeam(A, D, halfWidth)) streaks.addBeam(E, A, D, halfWidth, 0.3 * k * b, 0.7 * k * b, k * b);
+        if (!fog.hides(Q))
+            sprites.addFacingTurned(Q.x, Q.y, Q.z, 20.0 * i + 50.0 * T, 0.11, 0.11, {0.3 * b, 0.6 * b, b});
+        if (!fog.hidesBeam(A, D, halfWidth)) streaks.addBeam(E, A, D, halfWidth, {0.3 * k * b, 0.7 * k * b, k * b});
     }
     sprites.draw();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
@@ -250,7 +245,7 @@ void FaceGlowScene::drawDissolve(const Fades& fades) {
     sprites.begin();
     for (int n = 0; n < kTiles * V; ++n) {
         const Vec3 at = tileOffset(tileOrder[n]);
-        sprites.addFacing(at.x, at.y, at.z, 0.02782, 0.02782, V, V, V);
+        sprites.addFacing(at.x, at.y, at.z, 0.02782, 0.02782, {V, V, V});
     }
     sprites.draw();
     glColor3d(V, V, V);

@@ -60,6 +60,14 @@
 
 class FaceGlowScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kBlobTexture = 100;     // blobortest.jpg: blobs, also the spark streaks
+    static constexpr int kFaceTexture = 200;     // face2.jpg
+    static constexpr int kPatternTexture = 201;  // 32c.jpg: the 32x32 capture of the pattern
+    static constexpr int kLineTexture = 205;     // hline.jpg
+    static constexpr int kSparkTexture = 206;    // mask2.jpg: the spark sprites
+    static constexpr int kHaloTexture = 215;     // face2blur.jpg
+
     static constexpr int kBlobSlots = 100;
     static constexpr int kBlobsDrawn = 9;
     static constexpr int kSparkSlots = 300;

@@ -1,5 +1,6 @@
-// Scene 2's per-frame arithmetic: the grid and dust as load lays them out, the clock,
-// the fluid's stirring, displacement and step, and the warped grid. No GL here.
+// Scene 2's per-frame arithmetic: the grid and dust as load lays them out, the blob
+// sprite's outline, the clock, the fluid's stirring, displacement and step, and the
+// warped grid. No GL here.
 // Sections: load | clock | stirring | displacement and step | warped grid
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 
@@ -43,6 +44,53 @@ void FluidMirrorScene::layOutGridAndDust() {
     }
     // Ten triples nothing reads: they move the sequence on for the scenes loaded later.
     for (int i = 0; i < kUnusedLoadDraws; ++i) random01();
+}
+
+// The blob sprite's outline (load reads the sprite back from GL): the octagon bounded
+// by the lit texels' reach on s, s + t, t, t - s, -s, -s - t, -t and s - t: a lit texel
+// i reaches (i - 0.5) / width .. (i + 1.5) / width under bilinear filtering, widened by
+// one texel on each side.
+FluidMirrorScene::LitOutline FluidMirrorScene::litOutline(const std::uint8_t* rgb, int width, int height) {
+    static constexpr double kDirections[kOutlineCorners][2] = {{1, 0}, {1, 1},  {0, 1},  {-1, 1},
+                                                               {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    double reach[kOutlineCorners];
+    for (double& r : reach) r = -HUGE_VAL;
+    bool lit = false, atBorder = false;
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            const std::uint8_t* texel = rgb + 3 * (width * j + i);
+            if ((texel[0] | texel[1] | texel[2]) == 0) continue;
+            lit = true;
+            if (i < 2 || i > width - 3 || j < 2 || j > height - 3) atBorder = true;
+            const double s[2] = {(i - 1.5) / width, (i + 2.5) / width};
+            const double t[2] = {(j - 1.5) / height, (j + 2.5) / height};
+            for (int k = 0; k < kOutlineCorners; ++k)
+                for (double cs : s)
+                    for (double ct : t) reach[k] = std::fmax(reach[k], kDirections[k][0] * cs + kDirections[k][1] * ct);
+        }
+    }
+    LitOutline outline;
+    if (!lit) return outline;
+    if (atBorder) {
+        const float square[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+        outline.corners = 4;
+        for (int c = 0; c < 4; ++c) {
+            outline.s[c] = square[c][0];
+            outline.t[c] = square[c][1];
+        }
+        return outline;
+    }
+    // Corner k: where the lines of directions k and k + 1 meet.
+    outline.corners = kOutlineCorners;
+    for (int k = 0; k < kOutlineCorners; ++k) {
+        const double* a = kDirections[k];
+        const double* b = kDirections[(k + 1) % kOutlineCorners];
+        const double ha = reach[k], hb = reach[(k + 1) % kOutlineCorners];
+        const double det = a[0] * b[1] - a[1] * b[0];
+        outline.s[k] = static_cast<float>((ha * b[1] - hb * a[1]) / det);
+        outline.t[k] = static_cast<float>((a[0] * hb - b[0] * ha) / det);
+    }
+    return outline;
 }
 
 // --- clock ---------------------------------------------------------------------------------

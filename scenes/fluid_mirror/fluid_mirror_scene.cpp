@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kPictureTexture = 800;  // receives the offscreen picture
-constexpr int kPhotoTexture = 200;
-constexpr int kNoTexture = 1000;      // never loaded: binds the default texture
-constexpr int kBeamTexture = 901;
 
 // The lit outline of a texture as GL holds it (the decoded texels, not what the
 // picture was meant to be); the binding and pack alignment are put back.
@@ -51,26 +47,26 @@ void FluidMirrorScene::setClock(double* value) { clock = *value; }
 void FluidMirrorScene::load(AssetBank* bank) {
     frameCount = 0;
     // Load order fixes the GL names.
-    bank->loadTexture("textures/blob41c.jpg", kBeamTexture);
+    bank->loadTexture("textures/blob41c.jpg", kBlobTexture);
     bank->loadTexture("textures/512c.jpg", kPictureTexture);
-    bank->loadTexture("textures/lumen1.jpg", 801);
-    bank->loadTexture("textures/blob41c.jpg", 100);
+    bank->loadTexture("textures/lumen1.jpg", kLeafTexture);
+    bank->loadTexture("textures/blob41c.jpg", kSpareBlobTexture);
     bank->loadTexture("textures/girl.jpg", kPhotoTexture);
-    bank->loadTexture("textures/flower.jpg", 300);
-    bank->loadTexture("textures/d.jpg", 400);
-    bank->loadMesh(101, "meshes/round3.3dc");
-    bank->loadMesh(102, "meshes/flowers3.3dc");
-    bank->loadMesh(103, "meshes/mesh1.3dc");
-    blobOutline = outlineOfTexture(bank->textureName(kBeamTexture));
+    bank->loadTexture("textures/flower.jpg", kTitleTexture);
+    bank->loadTexture("textures/d.jpg", kDustTexture);
+    bank->loadMesh(kPillarMesh, "meshes/round3.3dc");
+    bank->loadMesh(kFlowerMesh, "meshes/flowers3.3dc");
+    bank->loadMesh(kWireMesh, "meshes/mesh1.3dc");
+    blobOutline = outlineOfTexture(bank->textureName(kBlobTexture));
     // An outlined sprite takes up to three quads of a batch. The largest runs: the
     // wire model's sparks and corners, a pillar set, the flower's sprites, the leaves
     // (their glows and trails in the second batch), the opening dust.
     const int outlined = 3;
-    const Mesh& wire = bank->meshes[103];
+    const Mesh& wire = bank->meshes[kWireMesh];
     const int runs[] = {
         outlined * (2 * (wire.triangleCount / 3 + 1) + wire.vertexCount / 2),
-        outlined * (bank->meshes[101].vertexCount / 19 + 1),
-        outlined * (bank->meshes[102].vertexCount / 9 + 1),
+        outlined * (bank->meshes[kPillarMesh].vertexCount / 19 + 1),
+        outlined * (bank->meshes[kFlowerMesh].vertexCount / 9 + 1),
         kLeafCount,
         kOpeningDustCount * (2 + 4 + outlined),
     };

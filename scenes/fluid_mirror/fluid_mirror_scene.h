@@ -69,6 +69,19 @@
 
 class FluidMirrorScene : public Scene {
 public:
+    // --- ids: textures (scene-local) and mesh slots ---
+    static constexpr int kBlobTexture = 901;     // blob41c.jpg: the blob sprite (beams, sparks, glows)
+    static constexpr int kPictureTexture = 800;  // 512c.jpg: receives the offscreen picture
+    static constexpr int kLeafTexture = 801;     // lumen1.jpg: eight leaf frames
+    static constexpr int kSpareBlobTexture = 100;  // blob41c.jpg: loaded, not drawn
+    static constexpr int kPhotoTexture = 200;    // girl.jpg
+    static constexpr int kTitleTexture = 300;    // flower.jpg: the title flash
+    static constexpr int kDustTexture = 400;     // d.jpg
+    static constexpr int kNoTexture = 1000;      // never loaded: binds the default texture
+    static constexpr int kPillarMesh = 101;      // round3.3dc
+    static constexpr int kFlowerMesh = 102;      // flowers3.3dc
+    static constexpr int kWireMesh = 103;        // mesh1.3dc
+
     // --- sizes ---
     static constexpr int kGrid = 50;                     // grid vertices per row, fluid interior
     static constexpr int kStride = kGrid + 2;            // a fluid row, boundary included
@@ -95,6 +108,7 @@ public:
         int corners = 0;
         float s[kOutlineCorners] = {};
         float t[kOutlineCorners] = {};
+        QuadOutline batchOutline() const { return QuadOutline{s, t, corners}; }
     };
 
     // What a frame derives from the clock (render steps 2-4).

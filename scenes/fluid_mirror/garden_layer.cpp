@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr int kPillarMesh = 101;
-constexpr int kFlowerMesh = 102;
-constexpr int kBlobTexture = 901;
-constexpr int kLeafTexture = 801;
 
 struct PillarSet {
     double phase;  // d
@@ -83,8 +79,7 @@ void FluidMirrorScene::drawPillars(AssetBank* bank, double u, double glow) {
             const double rho = 1.05 * std::sin(17.4 * u + 0.07 * (n + 3 * k - 1)) + set.radius;
             const Vec3 bottom{rho * P[0], rho * P[1] - 4.0, rho * P[2], 1};
             const Vec3 top{rho * P[0], rho * P[1] + 4.0, rho * P[2], 1};
-            quads.addBeamWithin(eye, bottom, top, set.halfWidth, o.s, o.t, o.corners, set.red * g, set.green * g,
-                                set.blue * g);
+            quads.addBeamWithin(eye, bottom, top, set.halfWidth, o.batchOutline());
         }
         quads.drawInCurrentColour();  // the set's one colour, as set above
         glPopMatrix();
@@ -124,12 +119,12 @@ void FluidMirrorScene::drawLeaves(AssetBank* bank, double u, const GardenFades& 
         const float coords[4][2] = {{s0, 0.0f}, {s0, 1.0f}, {s1, 1.0f}, {s1, 0.0f}};
         Vec3 corners[4];
         for (int c = 0; c < 4; ++c) corners[c] = placed(kLeafCorners[c], at, degrees, dustAxes[j], 0.02);
-        quads.addQuad(corners, coords, 0.3 * a, 0.5 * a, 0.5 * a);
-        glows.addFacingWithin(at.x, at.y, at.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * a, 0.5 * a, 0.5 * a);
+        quads.addQuad(corners, coords, {0.3 * a, 0.5 * a, 0.5 * a});
+        glows.addFacingWithin(at.x, at.y, at.z, 0.15, 0.15, o.batchOutline(), {0.3 * a, 0.5 * a, 0.5 * a});
 
         if (fades.trail > 0.01 && j % 3 == 0) {
             const double t = h * fades.trail;
-            glows.addBeamWithin(E, P, trailEnd, trailWidth, o.s, o.t, o.corners, 0.7 * t, 0.5 * t, 0.5 * t);
+            glows.addBeamWithin(E, P, trailEnd, trailWidth, o.batchOutline(), {0.7 * t, 0.5 * t, 0.5 * t});
         }
     }
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kLeafTexture));
@@ -177,8 +172,7 @@ void FluidMirrorScene::drawFlower(AssetBank* bank, double u) {
     for (int n = 0; n < 3 * mesh.vertexCount; n += 27) {
         const float* p = mesh.vertices + n;
         const double R = sixth(std::sin(12.0 * u + 0.04 * (n + 26))) + 0.3;
-        quads.addFacingWithin(p[0], p[1], p[2] + 0.03 * R, 0.098, 0.098, o.s, o.t, o.corners, 0.6 * R, 0.4 * R,
-                              0.2 * R);
+        quads.addFacingWithin(p[0], p[1], p[2] + 0.03 * R, 0.098, 0.098, o.batchOutline(), {0.6 * R, 0.4 * R, 0.2 * R});
     }
     quads.draw();
     glPopMatrix();

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int kWireMesh = 103;
-constexpr int kBlobTexture = 901;
-constexpr int kDustTexture = 400;
-constexpr int kTitleTexture = 300;
 
 Vec3 meshVertex(const Mesh& mesh, unsigned index, double scale) {
     const float* v = mesh.vertices + 3 * index;
@@ -112,8 +108,8 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
             const double x = 0.07 * (f + 2) + T;
             const double phi = x - std::trunc(x);
             const Vec3 p = lerp(a, b, phi), q = lerp(b, c, phi);
-            quads.addFacing(p.x, p.y, p.z, 0.05, 0.05, s, s, s);
-            quads.addFacing(q.x, q.y, q.z, 0.05, 0.05, s, s, s);
+            quads.addFacing(p.x, p.y, p.z, 0.05, 0.05);
+            quads.addFacing(q.x, q.y, q.z, 0.05, 0.05);
         }
         glColor3d(s, s, s);
         quads.drawInCurrentColour();
@@ -124,7 +120,7 @@ void FluidMirrorScene::drawWireModel(AssetBank* bank, const OpeningFades& fades)
         quads.begin();
         for (int v = 67; 3 * v < 3 * mesh.vertexCount; v += 2) {
             const Vec3 p = meshVertex(mesh, static_cast<unsigned>(v), 6.9);
-            quads.addFacingWithin(p.x, p.y, p.z, 0.15, 0.15, o.s, o.t, o.corners, 0.3 * h, 0.4 * h, 1.9 * h);
+            quads.addFacingWithin(p.x, p.y, p.z, 0.15, 0.15, o.batchOutline());
         }
         glColor3d(0.3 * h, 0.4 * h, 1.9 * h);
         quads.drawInCurrentColour();

@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;
-constexpr int kGlowTexture = 201;
-constexpr int kEnvironmentTexture = 202;
-constexpr int kStarburstTexture = 500;
-constexpr int kDiscTexture = 501;
-constexpr int kCoronaTexture = 502;
-constexpr int kFaceMesh = 4;
 // The bubbles and streaks face this eye in the face's turning frame, not the camera's.
 const Vec3 kBeamEye{0.0, 1.82, 0.0, 1};
 
@@ -36,7 +29,7 @@ void drawCorona(double t, const GlowReefScene::FountainLevels& L, AssetBank* ban
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kStarburstTexture));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(GlowReefScene::kStarburstTexture));
     glEnable(GL_TEXTURE_2D);
     glColor3d(0.3 * L.q, 0.3 * L.q, 0.3 * L.q);
     glEnable(GL_BLEND);
@@ -53,7 +46,7 @@ void drawCorona(double t, const GlowReefScene::FountainLevels& L, AssetBank* ban
     glPopMatrix();
 
     // The dark disc.
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kDiscTexture));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(GlowReefScene::kDiscTexture));
     glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     glColor3d(1.0, 1.0, 1.0);
     glPushMatrix();
@@ -62,7 +55,7 @@ void drawCorona(double t, const GlowReefScene::FountainLevels& L, AssetBank* ban
     glPopMatrix();
 
     // The corona, lit only while the disc is within 0.04 of the middle.
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kCoronaTexture));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(GlowReefScene::kCoronaTexture));
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(1.0, 1.0, 1.0);
     glPushMatrix();
@@ -139,10 +132,10 @@ void GlowReefScene::drawBubbleFountain(double t, AssetBank* bank, int pass, doub
         if (fog.hidesBeam(from, to, streakWidth)) continue;
         if (i % 5 == 0) {
             const double r = 1.43 * m1 * L.fadeA, g = 1.43 * m1 * L.fadeB;
-            quads.addBeam(kBeamEye, from, to, streakWidth, r, g, r);
+            quads.addBeam(kBeamEye, from, to, streakWidth, {r, g, r});
         } else {
             const double grey = 0.43 * m1 * L.fadeB;
-            quads.addBeam(kBeamEye, from, to, streakWidth, grey, grey, grey);
+            quads.addBeam(kBeamEye, from, to, streakWidth, {grey, grey, grey});
         }
     }
     quads.draw();
@@ -181,5 +174,5 @@ void GlowReefScene::drawBubble(int n, double step, const FogBlackout& fog) {
     add(position, heading, tail);
     const double halfWidth = 0.01;
     if (fog.hidesBeam(position, tail, halfWidth)) return;
-    quads.addBeam(kBeamEye, position, tail, halfWidth, brightness, brightness, brightness);
+    quads.addBeam(kBeamEye, position, tail, halfWidth, {brightness, brightness, brightness});
 }

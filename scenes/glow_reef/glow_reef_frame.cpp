@@ -154,32 +154,6 @@ void GlowReefScene::smearGreen(std::uint8_t* pixels) {
     }
 }
 
-// The rasteriser snaps vertices to 1/256 pixel and samples at pixel centres; an edge through
-// a centre gives it to the row above (the quads' bottom edges are inclusive).
-void GlowReefScene::fillOverlayRowTable(const double boundary[kOverlayRows + 1], int height, double E,
-                                        const double left[kOverlayLayers][kOverlayRows][2], float* table) {
-    long long snapped[kOverlayRows + 1];
-    for (int n = 0; n <= kOverlayRows; ++n) snapped[n] = std::llround(boundary[n] * 256.0);
-    int n = 0;
-    for (int j = 0; j < height; ++j) {
-        float* texel = table + j * kOverlayTableFloats;
-        const long long centre = 256LL * j + 128;
-        while (n < kOverlayRows && snapped[n + 1] <= centre) ++n;
-        if (n >= kOverlayRows || centre < snapped[n]) {
-            for (int k = 0; k < kOverlayTableFloats; ++k) texel[k] = 0.0f;
-            texel[0] = -1.0f;
-            continue;
-        }
-        const double fy = std::fmax((j + 0.5 - boundary[n]) / (boundary[n + 1] - boundary[n]), 0.0);
-        texel[0] = static_cast<float>(fy);
-        texel[1] = static_cast<float>(E * (n + fy) / 255.0);
-        for (int L = 0; L < kOverlayLayers; ++L) {
-            texel[2 + 2 * L] = static_cast<float>(left[L][n][0]);
-            texel[3 + 2 * L] = static_cast<float>(left[L][n][1]);
-        }
-    }
-}
-
 // --- creature ------------------------------------------------------------------------------
 
 // Fifteen radii along the arm: the first three pinned in, the fourth at the base, the

@@ -63,6 +63,11 @@
 //   rows and works out the three layers' coordinates as the rows' triangles would; thin
 //   rows cost a shaded block per triangle touching it. Under fog it fogs and rounds each
 //   layer to 8 bits before the sum, as the three passes do; within a level of them.
+// - Kept literal: the wire ball's entry flakes (T 15-19) punch black squares in both
+//   passes, but a hundred of them, many close to the camera, cover 67-80 % of the
+//   window picture; the glow overlay laid after them lights them dark blue, and the
+//   picture left between them shows as light lavender triangles (grey 0.30 against the
+//   flakes' 0.19 at 140 s).
 // - The two glow images are arrays in the object rather than separately allocated
 //   buffers; the temporary paths of the segments are members reused call after call,
 //   so a frame allocates nothing.
@@ -71,6 +76,7 @@
 #include "scenes/scene.h"
 #include "toolkit/draw.h"
 #include "toolkit/emit_timer.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/particles.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
@@ -81,6 +87,28 @@ class AssetBank;
 
 class GlowReefScene : public Scene {
 public:
+    // --- ids: textures (scene-local), mesh slots, display lists ---
+    static constexpr int kBlobTexture = 100;              // blob41.jpg
+    static constexpr int kReadbackTexture = 200;          // 256c.jpg: the glow pass read back
+    static constexpr int kGlowTexture = 201;              // 256c.jpg: the blurred glow, fed back
+    static constexpr int kEnvironmentTexture = 202;       // envmap5a.jpg: the sphere map
+    static constexpr int kSecondEnvironmentTexture = 203; // envmap5ad.jpg: loaded, never drawn
+    static constexpr int kFishTexture = 205;              // blob2bb.jpg
+    static constexpr int kStarburstTexture = 500;         // starburst2.jpg
+    static constexpr int kDiscTexture = 501;              // circle2.jpg: the fountain's dark disc
+    static constexpr int kCoronaTexture = 502;            // corona.jpg
+    static constexpr int kGradientTexture = 600;          // gradient3b.jpg
+    static constexpr int kSoftBlobTexture = 601;          // blob41c.jpg: the torus halo, the tentacle beads
+    static constexpr int kGlowStrip = 602;                // lumen2.jpg: the floor's strip in the glow pass
+    static constexpr int kWindowStrip = 603;              // lumen3.jpg: and in the window
+    static constexpr int kSparkMesh = 2;                  // geo5.3dc
+    static constexpr int kFaceMesh = 4;                   // face_child2.3dc
+    static constexpr int kChromeMesh = 5;                 // round4.3dc: the knot, the floor's chrome pair
+    static constexpr int kTorusMesh = 6;                  // torus4.3dc
+    static constexpr int kRingMesh = 7;                   // torus5.3dc
+    static constexpr int kKnotList = 1001;                // extrat1.asc at scale 2
+    static constexpr int kWireBallList = 1003;            // empty.asc
+
     // --- sizes ---
     static constexpr int kGlowSize = 256;
     static constexpr int kGlowBytes = kGlowSize * kGlowSize * 3;
@@ -95,7 +123,6 @@ public:
     static constexpr int kLoadDraws = 940 + 4300 + 18000 + 4120;
     static constexpr int kOverlayRows = 255;
     static constexpr int kOverlayLayers = 3;
-    static constexpr int kOverlayRowVertices = 8 * 3;  // one pass: eight triangles about each row's centre
     static constexpr int kOverlayTableHeight = 1024;   // window rows the per-row table holds
     static constexpr int kOverlayTableFloats = 8;      // per window row: two RGBA texels
     static constexpr int kTentacleGroups = 3;
@@ -150,6 +177,11 @@ public:
     // no row covers the centre.
     static void fillOverlayRowTable(const double boundary[kOverlayRows + 1], int height, double E,
                                     const double left[kOverlayLayers][kOverlayRows][2], float* table);
+    // The overlay's jitter: two draws per row and layer, into overlayLeft.
+    void jitterOverlay(double jitter);
+    // The overlay's three layers for the layer stack at scene time T and sync event e, the
+    // glow texture `glow`: overlayLayers, their rows and coordinates (after jitterOverlay).
+    void describeOverlay(unsigned int glow, double T, double e);
     void moveRings(double t, double step);         // the ring garden's glow-pass motion
     void updateRingPoints(double step, int ring);
     // segmentPath through ring j's ten points (keyCount 10); their mean in *mean.
@@ -219,24 +251,35 @@ public:
     // Paths the segments rebuild on every call; their storage is kept.
     SplinePath segmentPath;
     SplinePath creaturePath;
+    // The overlay: each row's left-edge jitter per layer (the draws, in their order), and
+    // the three layers as the layer stack draws them, made each frame.
+    double overlayLeft[kOverlayLayers][kOverlayRows][2] = {};
+    double overlayRepeats = 1.0;  // E = e + 1: the glow's repeats across and down
+    double overlayEdges[kOverlayRows + 1] = {};
+    double overlayCorners[kOverlayLayers][kOverlayRows][4][2] = {};
+    StackedLayer overlayLayers[kOverlayLayers];
+    LayerRows overlayRows;
+    LayerStack overlayStack;
     // The overlay as one quad whose fragment program finds each pixel's row, where the driver
-    // has fragment programs and float textures (0: it has not, the row passes draw it): the
-    // three layers read the glow once per pixel instead of once per thin triangle touching
-    // its block.
+    // has fragment programs and float textures (0: it has not, the layer stack draws it):
+    // the three layers read the glow once per pixel instead of once per thin triangle
+    // touching its block.
     unsigned int overlayPrograms[2] = {};  // unfogged, fogged
+    unsigned int overlayTable = 0;         // the float table of window rows they read
+    float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 
 private:
     void glowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void windowPass(OffscreenTarget* offscreen, AssetBank* bank);
     void dispatchSegments(AssetBank* bank, int pass, double step);
+    // The overlay (overlay.cpp): the layers by the program where it loaded, else by the
+    // layer stack; then grain and the veil.
     void drawOverlay(AssetBank* bank);
-    void drawOverlayJitter(double jitter);
-    void drawOverlayInOnePass(unsigned int glow, double e, const double lowerColour[3]);
-    bool drawOverlayByProgram(unsigned int glow, double e, const double lowerColour[3]);
+    bool drawOverlayByProgram();
     void loadOverlayProgram();
     void drawStarCreature(AssetBank* bank, double a, double x, double y, double z, double size, double intensity,
                           double brightness, int mode);
-    // Part of the ring garden, chrome knot and wire ball (ring_garden.cpp, wire_ball.cpp)
+    // The ring garden, chrome knot and wire ball (ring_garden.cpp)
     void drawRingGarden(double t, AssetBank* bank, int pass, double step);
     void drawChromeKnot(double t, AssetBank* bank, int pass, double step);
     void drawWireBall(double t, AssetBank* bank, int pass, double step);
@@ -244,7 +287,12 @@ private:
     void drawFlakes(double tau);
     // The sprite floor, tentacle trio, bubble fountain and tendril fish (their own files)
     void drawSpriteFloor(double t, AssetBank* bank, int pass, double step);
-    void drawTorusCluster(double t, AssetBank* bank, bool glow);  // the sprite floor's last step
+    // The sprite floor's steps, in order; s: how far the late change of tiles and camera is.
+    void drawFloorAndTiles(double t, AssetBank* bank, bool glow, double s);
+    void drawTileGrid(double t, AssetBank* bank, int pass);
+    void drawFloorCreatures(double t, AssetBank* bank, bool glow, double s);
+    void drawChromePair(double t, AssetBank* bank, bool glow);
+    void drawTorusCluster(double t, AssetBank* bank, bool glow);
     void drawTentacleTrio(double t, AssetBank* bank, int pass, double step);
     void drawTentacle();
     void drawBubbleFountain(double t, AssetBank* bank, int pass, double step);
@@ -261,19 +309,9 @@ private:
     static void sphereMapOff();
 
     double frameStep = 0.0;
-    // The overlay's three layers as one multitextured pass, where the driver can: each
-    // row's left-edge jitter per layer (the draws the layers take, in their order), the
-    // rows' triangles and each layer's texture coordinates, made each frame.
-    bool onePassOverlay = false;
-    double overlayLeft[kOverlayLayers][kOverlayRows][2] = {};
-    float overlayCorners[kOverlayRows * kOverlayRowVertices * 2] = {};
-    float overlayCoords[kOverlayLayers][kOverlayRows * kOverlayRowVertices * 2] = {};
     double sceneTime = 0.0;  // T of this frame
-    // The overlay's float table of window rows for its fragment program.
     // Runs of small additive quads of one texture (mesh sparks, bubbles and streaks) as one
     // vertex array each.
     QuadBatch quads;
     FishShape fishShapes[kTendrilPaths];
-    unsigned int overlayTable = 0;
-    float overlayTableTexels[kOverlayTableHeight * kOverlayTableFloats] = {};
 };

@@ -14,23 +14,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;
-constexpr int kEnvironmentTexture = 202;
-constexpr int kGlowTexture = 201;
-constexpr int kSparkMesh = 2;
-constexpr int kKnotMesh = 5;
-
-void sphereMapping(bool on) {
-    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    if (on) {
-        glEnable(GL_TEXTURE_GEN_S);
-        glEnable(GL_TEXTURE_GEN_T);
-    } else {
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-    }
-}
 
 void quad(double y) {
     glBegin(GL_QUADS);
@@ -52,9 +35,7 @@ void GlowReefScene::drawRingGarden(double t, AssetBank* bank, int pass, double s
     gluLookAt(eye.x, eye.y, eye.z, 0.0, away, 0.0, 0.0, 0.0, 1.0);  // onto the current matrix
 
     // The knot, in the glow only.
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kBlobTexture));
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -62,10 +43,10 @@ void GlowReefScene::drawRingGarden(double t, AssetBank* bank, int pass, double s
     glRotated(40.0 * t, 1.0, 1.0, 0.3);
     glColor3d(0.0, 1.0, 0.4);
     glScaled(2.0, 2.0, 2.0);
-    if (pass == 1) glCallList(1001);
+    if (pass == 1) glCallList(kKnotList);
     glPopMatrix();
     glDisable(GL_DEPTH_TEST);
-    sphereMapping(false);
+    sphereMapOff();
     glEnable(GL_BLEND);
 
     // Every ring but the last: a sprite, a disc through its points and a tendril.
@@ -132,35 +113,33 @@ void GlowReefScene::drawChromeKnot(double t, AssetBank* bank, int pass, double /
     glPushMatrix();
     glLoadIdentity();
     gluLookAt(0.4 * std::sin(t), y0 + 0.7, 0.4 * std::cos(t), 0.0, y0, 0.0, 0.0, 1.0, 0.0);
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kEnvironmentTexture));
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kEnvironmentTexture));
     glColor3d(0.4 * b, 0.4 * b, 0.4 * b);
     if (pass == 1) {
         glPushMatrix();
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glScaled(0.8, 0.8, 0.8);
         glRotated(40.0 * t, 1.0, 1.0, 0.0);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glRotated(64.0 * t, 1.0, 0.0, 1.0);
         glScaled(0.64, 0.64, 0.64);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
         glPushMatrix();
         glRotated(54.0 * t, -1.0, 0.0, 1.0);
         glScaled(0.48, 0.48, 0.48);
-        bank->drawMesh(kKnotMesh);
+        bank->drawMesh(kChromeMesh);
         glPopMatrix();
     }
-    sphereMapping(false);
+    sphereMapOff();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -181,9 +160,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     lookAt(E, Vec3{2.0 * std::cos(1.02 * t), -1.0, 2.0 * std::sin(0.48 * t), 1},
            Vec3{0.0, 1.0, 0.5 * std::cos(0.12 * t), 1});
 
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(true);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sphereMapOn(bank->textureName(kBlobTexture));
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -197,7 +174,7 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     } else {
         glColor3d(0.4, 0.4, 0.4);
     }
-    glCallList(1003);
+    glCallList(kWireBallList);
     glPopMatrix();
     glPushMatrix();
     glScaled(2.0, 2.0, 2.0);
@@ -205,11 +182,11 @@ void GlowReefScene::drawWireBall(double t, AssetBank* bank, int pass, double /*s
     glRotated(15.0 * t, -1.0, -0.4, 0.3);
     if (pass == 1) {
         glColor3d(1.0, 1.0, 1.0);
-        glCallList(1003);
+        glCallList(kWireBallList);
     }
     glPopMatrix();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
-    sphereMapping(false);
+    sphereMapOff();
 
     if (pass == 1) {
         // Two glowing rings round the balls, and five clusters of mesh sparks.
@@ -277,7 +254,7 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
     const Mesh& mesh = bank->meshes[kSparkMesh];
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    sphereMapping(false);
+    sphereMapOff();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
@@ -301,8 +278,8 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
             for (int axis = 0; axis < 3; ++axis) centre[axis] += mesh.vertices[3 * corners[c] + axis];
         }
         const double h = 0.95 * std::pow(std::sin((0.03 * n + 1.0) * 0.2 * tau + 0.43 * n), 81.0) + 0.48;
-        quads.addFacing(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2], h, h, 0.2 * a * x, 0.55 * a * x,
-                        0.65 * a * x);
+        quads.addFacing(1.2 * centre[0], 1.2 * centre[1], 1.2 * centre[2], h, h,
+                        {0.2 * a * x, 0.55 * a * x, 0.65 * a * x});
     }
     quads.draw();
     glPopMatrix();
@@ -319,7 +296,7 @@ void GlowReefScene::drawMeshSparks(AssetBank* bank, double x, double tau) {
         glPopMatrix();
     }
     glDisable(GL_DEPTH_TEST);
-    sphereMapping(false);
+    sphereMapOff();
 }
 
 // --- flakes --------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // of strip sprites that empties from the middle (dark in the glow, gold in the window),
 // three star creatures under a rolling camera, a chrome pair sliding in, and from
 // t = 6.5 a cluster of chrome tori behind a halo.
-// Sections: floor and tiles | grid | creatures | chrome pair | torus cluster
+// Sections: steps | floor and tiles | grid | creatures | chrome pair | torus cluster
 #include "scenes/glow_reef/glow_reef_scene.h"
 
 #include "assets/asset_bank.h"
@@ -15,14 +15,6 @@
 
 namespace {
 
-constexpr int kGlowTexture = 201;
-constexpr int kEnvironmentTexture = 202;
-constexpr int kHaloTexture = 601;
-constexpr int kGlowStrip = 602;
-constexpr int kWindowStrip = 603;
-constexpr int kChromeMesh = 5;
-constexpr int kTorusMesh = 6;
-constexpr int kRingMesh = 7;
 
 // The unit tile in the xz plane showing frame `frame` of an 8-frame strip: each corner's
 // texture coordinate, then corner(x, z) to send its vertex; inside a begin/end of quads.
@@ -41,14 +33,26 @@ void stripCorners(int frame, Corner corner) {
 
 }  // namespace
 
+// --- steps ---------------------------------------------------------------------------------
+
+// Seen from above; the chrome pair and the tori have cameras of their own.
 void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double /*step*/) {
     const bool glow = pass == 1;
     const double s = std::fmin(0.5 * std::fmax(t - 20.0, 0.0), 1.0);  // the tiles and camera change late
-    const double fadeIn = std::fmin(t, 1.0);
     glPushMatrix();
     gluLookAt(0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0);
+    drawFloorAndTiles(t, bank, glow, s);
+    drawTileGrid(t, bank, pass);
+    drawFloorCreatures(t, bank, glow, s);
+    glPopMatrix();
+    drawChromePair(t, bank, glow);
+    if (t > 6.5) drawTorusCluster(t, bank, glow);
+}
 
-    // --- floor and tiles ---------------------------------------------------------------------
+// --- floor and tiles -----------------------------------------------------------------------
+
+void GlowReefScene::drawFloorAndTiles(double t, AssetBank* bank, bool glow, double s) {
+    const double fadeIn = std::fmin(t, 1.0);
     // Blending on: the tiles below darken the floor, and the glow pass starts with
     // whatever blending the offscreen context was left with.
     glDisable(GL_TEXTURE_2D);
@@ -87,8 +91,12 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
         }
         glEnd();
     }
+}
 
-    // --- grid --------------------------------------------------------------------------------
+// --- grid ----------------------------------------------------------------------------------
+
+void GlowReefScene::drawTileGrid(double t, AssetBank* bank, int pass) {
+    const bool glow = pass == 1;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -140,8 +148,11 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
     // What the last tile drawn one by one leaves.
     glColor3d(last[0], last[1], last[2]);
     glTexCoord2f(lastU, 1.0f);
+}
 
-    // --- creatures ---------------------------------------------------------------------------
+// --- creatures -----------------------------------------------------------------------------
+
+void GlowReefScene::drawFloorCreatures(double t, AssetBank* bank, bool glow, double s) {
     // Three darkening creatures in the glow, turning at different rates; one large additive
     // one in the window, which fades out as the camera turns round (s).
     glPushMatrix();
@@ -171,9 +182,11 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
     if (glow) drawStarCreature(bank, 2.0 * t, 0.0, -5.0, 0.0, 0.11, 2.5, 0.0, 0);
     glPopMatrix();
     glPopMatrix();
-    glPopMatrix();
+}
 
-    // --- chrome pair -------------------------------------------------------------------------
+// --- chrome pair ---------------------------------------------------------------------------
+
+void GlowReefScene::drawChromePair(double t, AssetBank* bank, bool glow) {
     // From t = 10 the pair slides in from behind the eye over ten seconds.
     const double F = clamp01(0.1 * (t - 10.0));
     glPushMatrix();
@@ -195,10 +208,9 @@ void GlowReefScene::drawSpriteFloor(double t, AssetBank* bank, int pass, double 
     if (glow && F > 0.01) bank->drawMesh(kChromeMesh);
     sphereMapOff();
     glPopMatrix();
-
-    // --- torus cluster -----------------------------------------------------------------------
-    if (t > 6.5) drawTorusCluster(t, bank, glow);
 }
+
+// --- torus cluster -------------------------------------------------------------------------
 
 // Seen from a wandering direction; the halo is a glowing sprite (blending on: the chrome
 // pair just switched it off), the tori are drawn in the glow pass only.
@@ -220,7 +232,7 @@ void GlowReefScene::drawTorusCluster(double t, AssetBank* bank, bool glow) {
     sphereMapOff();
 
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(kHaloTexture));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kSoftBlobTexture));
     if (glow) {
         glColor3d(1.0, 1.0, 1.0);
     } else {

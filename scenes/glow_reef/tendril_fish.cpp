@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kFishTexture = 205;
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void GlowReefScene::drawTendrilFish(double t, AssetBank* bank, int pass, double 
 // Additive sprites: blending on (they are glow on black; the segments before leave it on).
 void GlowReefScene::addFishSprites(int s, const FishShape& fish) {
     auto sprite = [this](const Vec3& p, double a, double r, double g, double b) {
-        quads.addFacing(p.x, p.y, p.z, a, a, r, g, b);
+        quads.addFacing(p.x, p.y, p.z, a, a, {r, g, b});
     };
     for (int m = 0; m < kFishSpine; ++m) sprite(fish.spine[m], m == 7 ? 0.3 : 0.01 * m + 0.1, 0.2, 0.3, 0.9);
     sprite(fish.head, 0.64, 0.4, 0.8, 1.0);

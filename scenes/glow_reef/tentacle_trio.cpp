@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBeadTexture = 601;
 constexpr int kTubePieces = 10;
 constexpr int kTubeSides = 5;  // six steps round, the last closing on the first
 constexpr int kBeads = 10;
@@ -48,7 +47,7 @@ void GlowReefScene::drawTentacleTrio(double t, AssetBank* bank, int pass, double
             drawTentacle();
         }
         glEnd();
-        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBeadTexture));
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kSoftBlobTexture));
         glEnable(GL_TEXTURE_2D);
         quads.draw();
         glPopMatrix();
@@ -98,19 +97,19 @@ void GlowReefScene::drawTentacle() {
         const double h = 1.0 - 0.1 * k;
         const Vec3 p = positionAt(segmentPath, k * n / 30.0 + 1.0);
         const double a = 0.26 * h + 0.35;
-        quads.addFacing(p.x, p.y, p.z, a, a, 0.3 * h, h, 1.4 * h);
+        quads.addFacing(p.x, p.y, p.z, a, a, {0.3 * h, h, 1.4 * h});
     }
 
     double sparks[kTentacleSparks];
     const bool brightHead = tentacleSparks(sparks);
     for (double u : sparks) {
         const Vec3 p = positionAt(segmentPath, u);
-        quads.addFacing(p.x, p.y, p.z, 0.39, 0.39, 0.5, 0.5, 0.5);
+        quads.addFacing(p.x, p.y, p.z, 0.39, 0.39, {0.5, 0.5, 0.5});
     }
     const Vec3 head = positionAt(segmentPath, 1.0);
     if (brightHead) {
-        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, 0.1, 0.1, 0.6);
+        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, {0.1, 0.1, 0.6});
     } else {
-        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, 0.1, 0.1, 0.15);
+        quads.addFacing(head.x, head.y, head.z, 2.39, 2.39, {0.1, 0.1, 0.15});
     }
 }

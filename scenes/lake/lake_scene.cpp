@@ -1,7 +1,7 @@
 // Scene 1, the lake: load and the frame, with the overlays that close it. The water
 // is in water.cpp, the sculpture and the strand layer in sculpture.cpp, and the
 // arithmetic of all three in the *_frame.cpp files. Sections, in the order a frame runs:
-//   textures and small pieces | load | render | offscreen pass | Julia overlay |
+//   small pieces | load | render | offscreen pass | Julia overlay |
 //   negative overlay | title grid
 #include "scenes/lake/lake_scene.h"
 
@@ -15,12 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-// --- textures and small pieces -----------------------------------------------------------
+// --- small pieces -------------------------------------------------------------------------
 
 namespace {
-
-constexpr int kPictureTexture = 80;  // the offscreen picture, unit 0 of the water
-constexpr int kJuliaTexture = 220;
 
 void lookFromAbove(double height, double upX) {
     glLoadIdentity();
@@ -42,15 +39,15 @@ void LakeScene::load(AssetBank* bank) {
     frameCount = 0;
     // Load order fixes the GL names.
     bank->loadTexture("textures/512c.jpg", kPictureTexture);
-    bank->loadTextureWithAlpha("textures/seamless2b.jpg", "textures/seamless2balpha.jpg", 81);
-    bank->loadTexture("textures/blobor2.jpg", 100);
-    bank->loadTexture("textures/blobor2a.jpg", 102);
-    bank->loadTexture("textures/envmap5ac.jpg", 101);
-    bank->loadTextureWithAlpha("textures/thestrips.jpg", "textures/thestripsalpha.jpg", 200);
+    bank->loadTextureWithAlpha("textures/seamless2b.jpg", "textures/seamless2balpha.jpg", kPatternTexture);
+    bank->loadTexture("textures/blobor2.jpg", kSpriteTexture);
+    bank->loadTexture("textures/blobor2a.jpg", kSparkTexture);
+    bank->loadTexture("textures/envmap5ac.jpg", kFaceTexture);
+    bank->loadTextureWithAlpha("textures/thestrips.jpg", "textures/thestripsalpha.jpg", kStrandTexture);
     bank->loadTexture("textures/256c.jpg", kJuliaTexture);
-    bank->loadMesh(201, "meshes/face_child2.3dc");
-    bank->loadMesh(202, "meshes/mesh1.3dc");
-    bank->loadMesh(204, "meshes/geo6.3dc");
+    bank->loadMesh(kFaceMesh, "meshes/face_child2.3dc");
+    bank->loadMesh(kWireMesh, "meshes/mesh1.3dc");
+    bank->loadMesh(kCrystalMesh, "meshes/geo6.3dc");
 
     // Five for each of a thousand entries nothing shows; the scenes loaded after this
     // one start further along the shared sequence.
@@ -65,7 +62,9 @@ void LakeScene::load(AssetBank* bank) {
     sparks = ParticlePool(kSparkCount);
     // The strands are rebuilt every frame in the same storage.
     for (auto& track : strand.tracks) track.reserve(kStrandKeys);
-    quads.reserve(std::max(kSparkCount, (bank->meshes[202].triangleCount + 1) / 2));  // 202: the wire model
+    const Mesh& wire = bank->meshes[kWireMesh];
+    layOutWireModel(wire.vertices, wire.indices, wire.triangleCount);
+    quads.reserve(std::max(kSparkCount, static_cast<int>(wireEdges.size())));
 }
 
 void LakeScene::setSceneLight() {

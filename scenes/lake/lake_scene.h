@@ -59,9 +59,22 @@
 #include "toolkit/vec3.h"
 
 #include <cstdint>
+#include <vector>
 
 class LakeScene : public Scene {
 public:
+    // --- ids: textures (scene-local) and mesh slots ---
+    static constexpr int kPictureTexture = 80;  // 512c.jpg: receives the offscreen picture, the water's unit 0
+    static constexpr int kPatternTexture = 81;  // seamless2b.jpg and its alpha: the water's unit 1
+    static constexpr int kSpriteTexture = 100;  // blobor2.jpg
+    static constexpr int kFaceTexture = 101;    // envmap5ac.jpg: the face's sphere map
+    static constexpr int kSparkTexture = 102;   // blobor2a.jpg: sparks, lightning
+    static constexpr int kStrandTexture = 200;  // thestrips.jpg and its alpha
+    static constexpr int kJuliaTexture = 220;   // 256c.jpg, replaced by the Julia image
+    static constexpr int kFaceMesh = 201;       // face_child2.3dc
+    static constexpr int kWireMesh = 202;       // mesh1.3dc: the wire model
+    static constexpr int kCrystalMesh = 204;    // geo6.3dc
+
     // --- sizes ---
     static constexpr int kGrid = 64;                          // water vertices per row and column
     static constexpr int kGridVertices = kGrid * kGrid;       // 4096
@@ -98,7 +111,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps of a frame (no GL: lake_frame.cpp, water_frame.cpp, strands_frame.cpp) ---
+    // --- the CPU steps of a frame (no GL: lake_frame.cpp, water_frame.cpp, sculpture_frame.cpp) ---
     void advanceClock(double* step, int eventNumber);  // render steps 2-4: scales the step in place
     static void cameraFor(double c, double tilt, int eventNumber, Vec3* eye, Vec3* centre, Vec3* up);
     void resetWater();        // the water arrays and ripple buffers as load leaves them
@@ -116,6 +129,16 @@ public:
     void buildStrand(int group, int which, int R);
     // The random draws of the strand layer's step 4: 3, or 4 when the face has triangles.
     static void strandLayerDraws(int faceTriangles);
+    // The wire model's edges (load, from its mesh): the first edge of every second
+    // triangle, as each of the two beam outlines places it.
+    struct WireEdge {
+        Vec3 a1, b1;   // the outline 15 times the mesh's size, inverted about z = 0.25
+        Vec3 a2, b2;   // the one 9 times its size, turned half about x about z = 0.1
+        int triangle;  // the triangle it comes from
+    };
+    void layOutWireModel(const float* vertices, const unsigned* indices, int triangleCount);
+    // Where edge's sprite runs along the first outline's edge at clock c.
+    static Vec3 wireSpriteAt(const WireEdge& edge, double c);
 
     // --- state ---
     double clock = 0.0;
@@ -144,6 +167,7 @@ public:
 
     Vec3 emitterOffset;
     SplinePath strand;
+    std::vector<WireEdge> wireEdges;
     QuadBatch quads;  // the sparks, and the wire model's beams and sprites, one draw call each
 
 private:

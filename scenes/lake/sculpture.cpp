@@ -1,7 +1,7 @@
 // Scene 1's objects besides the water, the GL half: the crystal and the chrome face
 // (both passes), and the strand layer under the mirror scale (window pass only):
 // sparks, lightning, strands and the wire model's beams and sprites.
-// Sections: materials | sculpture | strand layer | sparks | strands
+// Sections: sculpture | strand layer | sparks | strands
 #include "scenes/lake/lake_scene.h"
 
 #include "assets/asset_bank.h"
@@ -9,25 +9,6 @@
 #include "toolkit/draw.h"
 
 #include <cmath>
-
-// --- materials -----------------------------------------------------------------------------
-
-namespace {
-
-constexpr int kFaceMesh = 201;
-constexpr int kWireMesh = 202;
-constexpr int kCrystalMesh = 204;
-constexpr int kSpriteTexture = 100;
-constexpr int kFaceTexture = 101;
-constexpr int kSparkTexture = 102;
-constexpr int kStrandTexture = 200;
-
-Vec3 vertexOf(const Mesh& mesh, unsigned index) {
-    const float* v = mesh.vertices + 3 * index;
-    return Vec3{v[0], v[1], v[2], 1};
-}
-
-}  // namespace
 
 // --- sculpture -----------------------------------------------------------------------------
 
@@ -147,7 +128,6 @@ void LakeScene::drawStrandLayer(int pass, AssetBank* bank) {
     }
 
     // The wire model: two beam outlines of its edges and sprites travelling along them.
-    const Mesh& wire = bank->meshes[kWireMesh];
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3d(0.05, 0.1, 0.2);
@@ -155,31 +135,17 @@ void LakeScene::drawStrandLayer(int pass, AssetBank* bank) {
     // Each set of quads in one draw (additive, depth writes off: order changes nothing).
     const double beamWidth = 0.06;
     quads.begin();
-    for (int t = 0; t < wire.triangleCount; t += 2) {
-        const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
-        const Vec3 a1{a.x * 5.0 * -3.0, a.y * 5.0 * -3.0, (a.z - 0.25) * 5.0 * -3.0, 1};
-        const Vec3 b1{b.x * 5.0 * -3.0, b.y * 5.0 * -3.0, (b.z - 0.25) * 5.0 * -3.0, 1};
-        quads.addBeam(eye, a1, b1, beamWidth, 0.05, 0.1, 0.2);
-    }
+    for (const WireEdge& edge : wireEdges) quads.addBeam(eye, edge.a1, edge.b1, beamWidth);
     quads.drawInCurrentColour();
     quads.begin();
-    for (int t = 0; t < wire.triangleCount; t += 2) {
-        const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
-        const Vec3 a2{-9.0 * -a.x, -9.0 * a.y, -9.0 * (a.z - 0.1), 1};
-        const Vec3 b2{-9.0 * -b.x, -9.0 * b.y, -9.0 * (b.z - 0.1), 1};
-        quads.addBeam(eye, a2, b2, beamWidth, 0.05, 0.1, 0.2);
-    }
+    for (const WireEdge& edge : wireEdges) quads.addBeam(eye, edge.a2, edge.b2, beamWidth);
     quads.drawInCurrentColour();
     glColor3d(0.05, 0.2, 0.6);
     glEnable(GL_TEXTURE_2D);
     quads.begin();
-    for (int t = 0; t < wire.triangleCount; t += 2) {
-        const Vec3 a = vertexOf(wire, wire.indices[3 * t]), b = vertexOf(wire, wire.indices[3 * t + 1]);
-        const Vec3 a1{a.x * 5.0 * -3.0, a.y * 5.0 * -3.0, (a.z - 0.25) * 5.0 * -3.0, 1};
-        const Vec3 b1{b.x * 5.0 * -3.0, b.y * 5.0 * -3.0, (b.z - 0.25) * 5.0 * -3.0, 1};
-        const double f = 0.48 * std::sin(0.1 * (t + 1) + 13.0 * c) + 0.5;
-        quads.addFacing(a1.x + f * (b1.x - a1.x), a1.y + f * (b1.y - a1.y), a1.z + f * (b1.z - a1.z), 0.3, 0.3, 0.05,
-                        0.2, 0.6);
+    for (const WireEdge& edge : wireEdges) {
+        const Vec3 p = wireSpriteAt(edge, c);
+        quads.addFacing(p.x, p.y, p.z, 0.3, 0.3);
     }
     quads.drawInCurrentColour();
 
@@ -195,7 +161,7 @@ void LakeScene::addSpark(double angle, double size, int index) {
     if (f < 0.0) return;
     const Vec3& position = sparks.slots[index].vectors[1];
     const double h = 0.59 * f * size;
-    quads.addFacingTurned(position.x, position.y, position.z - 1.9, angle, 0.04, 0.04, h, 2.0 * h, 1.6 * h);
+    quads.addFacingTurned(position.x, position.y, position.z - 1.9, angle, 0.04, 0.04, {h, 2.0 * h, 1.6 * h});
 }
 
 // --- strands -------------------------------------------------------------------------------

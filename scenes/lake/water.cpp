@@ -35,7 +35,7 @@ void LakeScene::drawWater(AssetBank* bank) {
     glActiveTextureARB(GL_TEXTURE1_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(81));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kPatternTexture));
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glEnable(GL_TEXTURE_2D);
@@ -48,7 +48,7 @@ void LakeScene::drawWater(AssetBank* bank) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_GEN_R);
-    glBindTexture(GL_TEXTURE_2D, bank->textureName(80));
+    glBindTexture(GL_TEXTURE_2D, bank->textureName(kPictureTexture));
     glDisable(GL_TEXTURE_CUBE_MAP_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_ADD);
 

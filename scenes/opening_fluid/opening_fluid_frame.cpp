@@ -1,6 +1,7 @@
-// Scene 0's per-frame arithmetic: clocks, the fluid's forces and gust, the sheet
-// and the read-back filters. No GL here, so tests and the benchmark run it alone.
-// Sections, in the order a frame runs: clocks | fluid | sheet | filters
+// Scene 0's per-frame arithmetic: clocks, the fluid's forces and gust, the sheet,
+// the read-back filters and the zoom layers. No GL here, so tests and the benchmark
+// run it alone. Sections, in the order a frame runs: clocks | fluid | sheet | filters |
+// zoom layers
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 
 #include "toolkit/fluid.h"
@@ -116,4 +117,36 @@ void OpeningFluidScene::smear(std::uint8_t* image) {
 void OpeningFluidScene::fillPosterTable() {
     const int q = std::max(1, static_cast<int>(std::trunc(20.0 * frame.h)));
     for (int i = 0; i < 255; ++i) posterTable[i] = static_cast<std::uint8_t>(q * (i / q));
+}
+
+// --- zoom layers -----------------------------------------------------------------------
+
+// Layer o (n = 9 - o counted from the outside) in; each a little larger than the one
+// inside it, about one centre in front of the camera.
+void OpeningFluidScene::describeZoomLayers(unsigned int blur, unsigned int smear, double aux,
+                                           StackedLayer layers[kZoomLayers]) const {
+    const double p = 0.7 * frame.m;
+    const double h = frame.h;
+    const double q = std::fmax(0.0, (h * h + 5.0) * 0.2);
+    for (int o = 0; o < kZoomLayers; ++o) {
+        const int n = 9 - o;
+        StackedLayer& layer = layers[o];
+        layer.texture = n >= 6 ? blur : smear;
+        if (n >= 5) {
+            layer.blend = LayerBlend::Darken;
+            layer.colour[0] = layer.colour[1] = layer.colour[2] = 1.0;
+        } else {
+            layer.blend = LayerBlend::Add;
+            const double e = std::fmax(0.0, p) * n / 7.0 * (1.3 * aux + 1.0);  // 0 for n = 0: black
+            layer.colour[0] = e * 1.9;
+            layer.colour[1] = e * 2.8;
+            layer.colour[2] = e * 8.9;
+        }
+        const double width = 1.2 + q * o / 28.0, height = q * (o / 28.0 + 1.2);
+        layer.at[0] = -0.1;
+        layer.at[2] = -0.588;
+        layer.scale[0] = layer.size[0] = width;
+        layer.scale[1] = layer.size[1] = height;
+        layer.scale[2] = 0.0;
+    }
 }

@@ -25,15 +25,8 @@
 
 namespace {
 
-constexpr int kSheetTexture = 900;
-constexpr int kGlowTexture = 300;
-constexpr int kSmearTexture = 1000;  // capture, smeared and posterised
-constexpr int kBlurTexture = 1001;   // capture, blurred
-constexpr int kTitleTexture = 103;   // title strip, darkening strip
-constexpr int kTrailTexture = 104;
-constexpr int kCaptionTexture = 105;
-constexpr int kLogoTexture = 106;
-constexpr int kStarburstTexture = 200;
+
+using S = OpeningFluidScene;
 
 struct TextureFile {
     int id;
@@ -42,16 +35,16 @@ struct TextureFile {
 
 // Load order matters: it fixes the GL names.
 constexpr TextureFile kTextureFiles[] = {
-    {kSheetTexture, "textures/envmap3a.jpg"},
-    {kGlowTexture, "textures/blobor.jpg"},
-    {kSmearTexture, "textures/256c.jpg"},  // only gives the capture its 256x256 size
-    {kBlurTexture, "textures/256c.jpg"},
-    {102, "textures/slopegr.jpg"},  // loaded, never drawn
-    {kTitleTexture, "textures/vesor3.jpg"},
-    {kTrailTexture, "textures/vesor4.jpg"},
-    {kCaptionTexture, "textures/asm1.jpg"},
-    {kLogoTexture, "textures/orq1.jpg"},
-    {kStarburstTexture, "textures/starburst.jpg"},
+    {S::kSheetTexture, "textures/envmap3a.jpg"},
+    {S::kGlowTexture, "textures/blobor.jpg"},
+    {S::kSmearTexture, "textures/256c.jpg"},  // only gives the capture its 256x256 size
+    {S::kBlurTexture, "textures/256c.jpg"},
+    {S::kSlopeTexture, "textures/slopegr.jpg"},
+    {S::kTitleTexture, "textures/vesor3.jpg"},
+    {S::kTrailTexture, "textures/vesor4.jpg"},
+    {S::kCaptionTexture, "textures/asm1.jpg"},
+    {S::kLogoTexture, "textures/orq1.jpg"},
+    {S::kStarburstTexture, "textures/starburst.jpg"},
 };
 
 void grey(double level) {
@@ -97,10 +90,6 @@ void sheetCamera() {
     gluLookAt(0.0, 0.0, 0.6, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 }
 
-// Zoom layer o's half sizes: each a little larger than the one inside it.
-double zoomWidth(double q, int o) { return 1.2 + q * o / 28.0; }
-double zoomHeight(double q, int o) { return q * (o / 28.0 + 1.2); }
-
 void bind(AssetBank* bank, int id) {
     glBindTexture(GL_TEXTURE_2D, bank->textureName(id));
 }
@@ -113,7 +102,7 @@ void OpeningFluidScene::setClock(double* value) { clock = *value; }
 
 void OpeningFluidScene::load(AssetBank* bank) {
     for (const TextureFile& file : kTextureFiles) bank->loadTexture(file.path, file.id);
-    onePassGlows = layerUnitsAvailable(4);
+    zoomLayers.prepare(kZoomLayers, 1);
 
     revealClock = -2.6;
     sceneTime = 0.0;
@@ -307,78 +296,13 @@ void OpeningFluidScene::drawTitle(AssetBank* bank) {
 // capture, then the smeared one) darken, the outer ones add the smear in blue, stronger
 // outwards and with the sync envelope.
 void OpeningFluidScene::drawZoomLayers(AssetBank* bank, const FrameInfo* info) {
-    const double p = 0.7 * frame.m;
-    const double h = frame.h;
-    const double q = std::fmax(0.0, (h * h + 5.0) * 0.2);
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    for (int o = 0; o < kZoomLayers; ++o) {
-        const int n = 9 - o;
-        if (onePassGlows && n == 4) {
-            drawZoomGlowsInOnePass(bank, info, p, q);
-            break;
-        }
-        bind(bank, n >= 6 ? kBlurTexture : kSmearTexture);
-        bool adds = true;
-        if (n >= 5) {
-            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-            glColor3f(1.0f, 1.0f, 1.0f);
-        } else {
-            glBlendFunc(GL_ONE, GL_ONE);
-            const double e = std::fmax(0.0, p) * n / 7.0 * (1.3 * info->aux + 1.0);
-            glColor3d(e * 1.9, e * 2.8, e * 8.9);
-            adds = e > 0.0;  // the outermost layer (n = 0) is black: a full-screen pass for nothing
-        }
-        glPushMatrix();
-        glTranslated(-0.1, 0.0, -0.588);
-        glScaled(zoomWidth(q, o), zoomHeight(q, o), 0.0);
-        random01();  // one draw per layer, unused
-        if (adds) drawUnitQuad();
-        glPopMatrix();
-    }
-}
-
-// The outer five layers (n = 4..0), which add, as one pass with a texture unit each.
-// Every layer fills the screen and all lie in one plane about one centre, so each is
-// the largest one seen through coordinates scaled about the centre. One rounding
-// instead of four; what the five layers leave behind is left too.
-void OpeningFluidScene::drawZoomGlowsInOnePass(AssetBank* bank, const FrameInfo* info, double p, double q) {
-    constexpr int kFirst = 5, kLast = 8;  // n = 4..1; n = 0 adds black
-    for (int o = kFirst; o < kZoomLayers; ++o) random01();  // one draw per layer, unused
-    auto strength = [&](int n) { return std::fmax(0.0, p) * n / 7.0 * (1.3 * info->aux + 1.0); };
-    const GLuint smear = bank->textureName(kSmearTexture);
-    glBlendFunc(GL_ONE, GL_ONE);
-    if (strength(1) > 0.0) {
-        glPushAttrib(GL_TEXTURE_BIT | GL_CURRENT_BIT);
-        glBindTexture(GL_TEXTURE_2D, smear);
-        const double e4 = strength(9 - kFirst);
-        glColor3d(e4 * 1.9, e4 * 2.8, e4 * 8.9);
-        for (int o = kFirst + 1; o <= kLast; ++o) {
-            const double e = strength(9 - o);
-            const float colour[3] = {static_cast<float>(clamp01(e * 1.9)), static_cast<float>(clamp01(e * 2.8)),
-                                     static_cast<float>(clamp01(e * 8.9))};
-            addLayerOnUnit(o - kFirst, smear, colour);
-        }
-        glPushMatrix();
-        glTranslated(-0.1, 0.0, -0.588);
-        glScaled(zoomWidth(q, kLast), zoomHeight(q, kLast), 0.0);
-        static const float kCorners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-        glBegin(GL_QUADS);
-        for (const auto& c : kCorners) {
-            for (int o = kFirst; o <= kLast; ++o) {
-                const double zx = zoomWidth(q, kLast) / zoomWidth(q, o), zy = zoomHeight(q, kLast) / zoomHeight(q, o);
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + (o - kFirst), static_cast<float>(0.5 + (c[0] - 0.5) * zx),
-                                     static_cast<float>(0.5 + (c[1] - 0.5) * zy));
-            }
-            glVertex3f(2.0f * c[0] - 1.0f, 2.0f * c[1] - 1.0f, 0.0f);
-        }
-        glEnd();
-        glPopMatrix();
-        glPopAttrib();
-        glTexCoord2f(0.0f, 1.0f);
-    }
-    bind(bank, kSmearTexture);
-    glColor3f(0.0f, 0.0f, 0.0f);
+    StackedLayer layers[kZoomLayers];
+    describeZoomLayers(bank->textureName(kBlurTexture), bank->textureName(kSmearTexture), info->aux, layers);
+    for (int o = 0; o < kZoomLayers; ++o) random01();  // one draw per layer, unused
+    // In one pass the largest layer that adds something (n = 1) is drawn; n = 0 adds black.
+    zoomLayers.draw(layers, kZoomLayers, kZoomLayers - 2);
 }
 
 // --- window: starburst ---------------------------------------------------------------------

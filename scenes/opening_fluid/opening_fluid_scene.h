@@ -44,6 +44,7 @@
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
 
@@ -51,6 +52,18 @@
 
 class OpeningFluidScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kSheetTexture = 900;      // envmap3a.jpg: the marble sheet
+    static constexpr int kGlowTexture = 300;       // blobor.jpg: glows, ribbons
+    static constexpr int kSmearTexture = 1000;     // the capture, smeared and posterised (256c.jpg gives its size)
+    static constexpr int kBlurTexture = 1001;      // the capture, blurred (likewise)
+    static constexpr int kSlopeTexture = 102;      // slopegr.jpg: loaded, never drawn
+    static constexpr int kTitleTexture = 103;      // vesor3.jpg: the title, the darkening strip
+    static constexpr int kTrailTexture = 104;      // vesor4.jpg: the title's trails
+    static constexpr int kCaptionTexture = 105;    // asm1.jpg
+    static constexpr int kLogoTexture = 106;       // orq1.jpg
+    static constexpr int kStarburstTexture = 200;  // starburst.jpg
+
     static constexpr int kGrid = 64;             // fluid interior and sheet size
     static constexpr int kStride = kGrid + 2;    // a fluid row, boundary cells included
     static constexpr int kCells = kStride * kStride;  // one fluid grid
@@ -97,6 +110,9 @@ public:
     void fillPosterTable();            // levels for the fade-out, from h
     // Smears an image along its bytes: red and blue trail over 32 pixels, green over 16.
     static void smear(std::uint8_t* image);
+    // The ten zoom layers from the inside out: the captures blurred and smeared, at this
+    // frame's sizes, with the sync envelope aux.
+    void describeZoomLayers(unsigned int blur, unsigned int smear, double aux, StackedLayer layers[kZoomLayers]) const;
 
     double clock = 0.0;  // what setClock stores; the scene runs on sceneTime
     double sceneTime = 0.0;
@@ -123,8 +139,7 @@ public:
     Vec3 glowParam2[kGlowCount];
 
     SplinePath ribbonPath;
-    // The zoom layers that add as one multitextured pass, where the driver can.
-    bool onePassGlows = false;
+    LayerStack zoomLayers;
 
 private:
     void drawOffscreen(AssetBank* bank);
@@ -132,7 +147,6 @@ private:
     void drawWindowGlows(AssetBank* bank);
     void drawTitle(AssetBank* bank);
     void drawZoomLayers(AssetBank* bank, const FrameInfo* info);
-    void drawZoomGlowsInOnePass(AssetBank* bank, const FrameInfo* info, double p, double q);
     void drawStarburst(AssetBank* bank);
     void drawSecondGlows(AssetBank* bank);
     void drawLogoFade(AssetBank* bank);

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;
-constexpr int kTentacleTexture = 701;
 
 double fourth(double x) {
     const double x2 = x * x;
@@ -85,8 +83,8 @@ void RipplePoolScene::drawMotes(double step, AssetBank* bank, double mode) {
         if (random01() < 0.05) f *= 2.0;
         const double r = window ? f : 2.0 * f, g = 0.6 * f, b = 0.3 * f;
         const double rho = 1.3 * orbit.y;
-        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, r, g, b);
-        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, r, g, b);
+        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, {r, g, b});
+        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, {r, g, b});
     }
     quads.draw();
     glDisable(GL_FOG);
@@ -149,12 +147,12 @@ void RipplePoolScene::drawStillMotes(AssetBank* bank, double mode) {
         double s = 4.0 * fade * (fourth(std::sin(0.1 * m + 4.4 * T)) + 0.26);
         if (random01() < 0.05) s *= 2.0;
         const double r = s, g = 0.8 * s, b = 0.3 * s;
-        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, r, g, b);
-        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, r, g, b);
+        quads.addFacing(rho * std::sin(orbit.x), orbit.z, rho * std::cos(orbit.x), 0.02, 0.02, {r, g, b});
+        quads.addFacing(0.3 * orbit.z, rho * std::sin(orbit.x), rho * std::cos(orbit.x), 0.01, 0.01, {r, g, b});
         if (m % 2 == 1) {
             quads.addBeam(eye, Vec3{rho * std::sin(orbit.x - 0.1), orbit.z, rho * std::cos(orbit.x - 0.1), 1},
                           Vec3{rho * std::sin(orbit.x + 0.08), orbit.z, rho * std::cos(orbit.x + 0.08), 1}, arcWidth,
-                          r, g, b);
+                          {r, g, b});
         }
     }
     quads.draw();

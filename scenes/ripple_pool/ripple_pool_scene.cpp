@@ -1,5 +1,5 @@
 // Scene 7, the ripple pool: load and the frame. The mote rings and tentacle creatures
-// are in motes.cpp, the arithmetic in pool_frame.cpp. Sections, in the order a frame
+// are in motes.cpp, the arithmetic in ripple_pool_frame.cpp. Sections, in the order a frame
 // runs: load | render | feedback pass | pool | ink | flash | glyphs | creatures
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 
@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int kBlobTexture = 100;
-constexpr int kFeedbackTexture = 900;
-constexpr int kBannerTexture = 901;
-constexpr int kFirstGlyphTexture = 902;
 
 }  // namespace
 
@@ -33,7 +29,9 @@ void RipplePoolScene::load(AssetBank* bank) {
                                  "textures/man_regular.jpg", "textures/g1.jpg", "textures/g2.jpg",
                                  "textures/g3.jpg", "textures/g4.jpg", "textures/g5.jpg",
                                  "textures/g6.jpg", "textures/g7.jpg"};
-    const int ids[] = {700, 701, kFeedbackTexture, kBannerTexture, 902, 903, 904, 905, 906, 907, 908};
+    const int ids[] = {kStarburstTexture,      kTentacleTexture,       kFeedbackTexture,       kBannerTexture,
+                       kFirstGlyphTexture,     kFirstGlyphTexture + 1, kFirstGlyphTexture + 2, kFirstGlyphTexture + 3,
+                       kFirstGlyphTexture + 4, kFirstGlyphTexture + 5, kFirstGlyphTexture + 6};
     for (int i = 0; i < 11; ++i) bank->loadTexture(files[i], ids[i]);
     seedRandom(4);  // from here on the scene's (and the later scenes') draws start afresh
     bank->loadTexture("textures/blobor2.jpg", kBlobTexture);
@@ -203,7 +201,7 @@ void RipplePoolScene::drawInk() {
             const double k = clampTo(0.2 * at(v, i, j), -0.03, 0.01);
             if (U > 0.001) {
                 quads.addFacing(x0 + a, y0 + 0.3 * b, 4.0 * k, 0.2 * U * (1.6 * k + 0.11), 0.020000000000000004 * U,
-                                1.7 * U, 1.4 * U, 0.7 * U);
+                                {1.7 * U, 1.4 * U, 0.7 * U});
             }
             const double p = 0.3 * clampTo(0.2 * at(v, i, j), -0.6, 0.6);
             const double q = 0.3 * clampTo(0.2 * at(u, i, j), -0.6, 0.6);
@@ -211,13 +209,12 @@ void RipplePoolScene::drawInk() {
             if (U > 0.015) {
                 if (T < 3.0) {
                     const double c = (3.0 - T) / 3.0 * U;
-                    quads.addBeam(E, B, Vec3{B.x, B.y, B.z + 1.0, 1}, 0.027, 2.2 * c, 1.4 * c, 1.9 * c);
+                    quads.addBeam(E, B, Vec3{B.x, B.y, B.z + 1.0, 1}, 0.027, {2.2 * c, 1.4 * c, 1.9 * c});
                 } else {
                     const double c = 0.2 * U * std::fmin((T - 3.0) / 3.0, 1.0);
                     const double width = 0.18 * (0.035 - 0.035 * fade);
                     if (U > 0.705)
-                        quads.addBeam(E, Vec3{B.x + 1.0, B.y, B.z, 1}, Vec3{B.x - 1.0, B.y, B.z, 1}, width, 1.7 * c,
-                                      1.4 * c, 0.8 * c);
+                        quads.addBeam(E, Vec3{B.x + 1.0, B.y, B.z, 1}, Vec3{B.x - 1.0, B.y, B.z, 1}, width, {1.7 * c, 1.4 * c, 0.8 * c});
                 }
             }
         }

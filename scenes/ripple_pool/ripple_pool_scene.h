@@ -39,6 +39,11 @@
 //   180 degrees behave as GLU's perspective makes them.
 // - Glyph copies whose colour clamps to black (the fade outweighs them) add nothing and
 //   are not drawn; the texture coordinate they would leave is set.
+// - Kept literal: the ink streaks run from B + (1, 0, 0) to B - (1, 0, 0), twice the
+//   pool's width, for every cell whose U passes 0.705; through the sync pulses of
+//   247.6-267.6 s the stirrers push ten times harder and 100 to 290 cells pass, so the
+//   pool is crossed by that many thin dark lines drifting with the flow. Without them
+//   the frames have no streak rows; the lines are the designed ink, not a fault.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -51,6 +56,14 @@
 
 class RipplePoolScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kBlobTexture = 100;        // blobor2.jpg: the soft blob
+    static constexpr int kStarburstTexture = 700;   // starburst3.jpg: loaded, not drawn
+    static constexpr int kTentacleTexture = 701;    // tentacle.jpg
+    static constexpr int kFeedbackTexture = 900;    // 512c.jpg: the feedback picture
+    static constexpr int kBannerTexture = 901;      // man_regular.jpg
+    static constexpr int kFirstGlyphTexture = 902;  // g1.jpg, then g2.jpg .. g7.jpg at 903-908
+
     static constexpr int kGrid = 32;
     static constexpr int kStride = kGrid + 2;
     static constexpr int kCells = kStride * kStride;
@@ -78,7 +91,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: pool_frame.cpp) ---
+    // --- the CPU steps (no GL: ripple_pool_frame.cpp) ---
     void layOutMotes();                  // load step 1: 3000 draws
     void layOutAfterReseed();            // load steps 5-8 and 10: seeds, grid, glyph sources
     void writeForces(int eventNumber);   // jets, glyph sources, stirrers into uPrev, vPrev

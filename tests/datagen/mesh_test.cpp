@@ -1,6 +1,6 @@
 // Meshes as the scenes read them: the file layouts, sane counts, normals that
-// agree with the faces and point out, and the shapes' orientation where a scene
-// relies on it.
+// agree with the faces and point out (in, for one lit through), and the shapes'
+// orientation where a scene relies on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +15,13 @@ struct MeshCase {
     bool closed;      // a closed surface: its winding must enclose positive volume
     int minVertices;  // what its scene walks (corner sprites need 68, etc.)
     double maxExtent; // largest coordinate its scene's scale and camera allow
+    bool litThrough = false;  // normals turned inward: lit by a light behind it
 };
 
+// The lake's crystal is seen from above and lit only from below: its facets carry
+// the light that passes up through it, so its normals point in.
 const MeshCase kMeshes[] = {
-    {"face_child2.3dc", true, 1000, 1.0}, {"mesh1.3dc", true, 68, 1.0},   {"geo6.3dc", true, 20, 1.0},
+    {"face_child2.3dc", true, 1000, 1.0}, {"mesh1.3dc", true, 68, 1.0},   {"geo6.3dc", true, 20, 1.0, true},
     {"geo5.3dc", true, 100, 1.0},         {"round3.3dc", true, 100, 1.0}, {"round4.3dc", true, 500, 1.0},
     {"flowers3.3dc", false, 300, 1.8},    {"torus4.3dc", true, 200, 1.0}, {"torus5.3dc", true, 200, 1.0},
     {"hedra1.3dc", true, 60, 1.0},
@@ -80,7 +83,10 @@ TEST(Meshes3dc, NormalsAreUnitAndAgreeWithTheFaces) {
             agree += dot(face, sum) > 0;
             volume += dot(pa, cross(pb, pc)) / 6;
         }
-        EXPECT_GE(agree, m.triangleCount * 95 / 100) << c.name << ": normals against the winding";
+        if (c.litThrough)
+            EXPECT_LE(agree, m.triangleCount * 5 / 100) << c.name << ": normals along the winding";
+        else
+            EXPECT_GE(agree, m.triangleCount * 95 / 100) << c.name << ": normals against the winding";
         EXPECT_LE(degenerate, m.triangleCount / 100) << c.name << ": zero-area triangles";
         if (c.closed) {
             EXPECT_GT(volume, 0) << c.name << ": faces wound inwards";

@@ -231,22 +231,27 @@ TEST(Pictures, BeamSpritesAreBlackWhereTheBeamsPassTheEye) {
     EXPECT_GE(int(p.at(p.width / 2, p.height / 2)[1]), 200) << "no light in the middle";
 }
 
-TEST(Pictures, FishSpriteIsARingSoTheBodyShowsItsColour) {
+TEST(Pictures, FishSpriteIsAPartlyFilledBody) {
     // Scene 5's fish add a red or yellow body over a head of 0.42 its size and two
-    // blue side sprites as large as the body, all with this sprite: light inside
-    // the ring lands under the head and the sides and turns the body pink or white.
+    // blue side sprites as large as the body, all with this sprite: bright light
+    // inside lands under the head and the sides and turns the body pink or white,
+    // none at all leaves a target's rings. Dim flesh inside, a brighter edge, black
+    // past it.
     Picture p = load("blob2bb.jpg");
     const double c = p.width / 2.0;
-    int inside = 0, rim = 255;
+    int insideLo = 255, insideHi = 0, rim = 255, past = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const double r = std::hypot(x + 0.5 - c, y + 0.5 - c) / c;
             const int g = p.at(x, y)[1];
-            if (r < 0.55 || r > 0.93) inside = std::max(inside, g);
-            if (std::fabs(r - 0.78) < 0.03) rim = std::min(rim, g);
+            if (r < 0.55) insideLo = std::min(insideLo, g), insideHi = std::max(insideHi, g);
+            if (std::fabs(r - 0.76) < 0.02) rim = std::min(rim, g);
+            if (r > 0.95) past = std::max(past, g);
         }
-    EXPECT_LE(inside, 6) << "light inside the ring or past it";
-    EXPECT_GE(rim, 200) << "the ring is dim";
+    EXPECT_GE(insideLo, 12) << "the body is empty inside: a ring";
+    EXPECT_LE(insideHi, 100) << "the body is bright inside";
+    EXPECT_GE(rim, 170) << "the body's edge is dim";
+    EXPECT_LE(past, 6) << "light past the body's edge";
 }
 
 TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {
@@ -273,6 +278,55 @@ TEST(Pictures, TheReefsGlowPicturesKeepBroadLightDim) {
                 peak = std::max<int>(peak, p.at(x, y)[1]);
             }
         EXPECT_LE(sum / n, k.maxMeanGreen) << k.name;
+        EXPECT_GE(peak, k.minPeak) << k.name;
+    }
+}
+
+TEST(Pictures, TitleStripsKeepTheWordInTheMiddle) {
+    // Scene 0 stretches the title strips far wider than the screen (six ever larger
+    // passes, and a darkening copy sliding in from the right): a word reaching the
+    // strip's sides runs off the screen.
+    for (const char* name : {"vesor3.jpg", "vesor4.jpg"}) {
+        Picture p = load(name);
+        int left = p.width, right = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (*std::max_element(p.at(x, y), p.at(x, y) + 3) > 24) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_GE(left, p.width * 0.17) << name << ": the word reaches the left side";
+        EXPECT_LE(right, p.width * 0.83) << name << ": the word reaches the right side";
+        EXPECT_GE(right - left, p.width * 0.45) << name << ": the word is too small to read";
+    }
+}
+
+TEST(Pictures, PicturesLaidOverOneAnotherStayShortOfWhite) {
+    // Scene 3 adds 184 rays of the beam sprite over one another and scene 4 its
+    // streaks; scene 6 lights its sphere-mapped bands at 1.5 and adds them five times.
+    // A broad bright core or wide bright areas turn those screens white; a thin
+    // bright part still has to be there, or nothing glints.
+    struct Case {
+        const char* name;
+        double maxMeanGrey;   // 0..1
+        double maxBrightShare;  // share of texels above 0.7
+        int minPeak;
+    };
+    const Case cases[] = {{"blobortest.jpg", 0.05, 0.01, 180}, {"envmap5ac.jpg", 0.22, 0.02, 200}};
+    for (const Case& k : cases) {
+        Picture p = load(k.name);
+        const size_t n = size_t(p.width) * p.height;
+        double sum = 0;
+        size_t bright = 0;
+        int peak = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const int g = p.rgb[3 * i + 1];
+            sum += g / 255.0;
+            bright += g > 0.7 * 255;
+            peak = std::max(peak, g);
+        }
+        EXPECT_LE(sum / n, k.maxMeanGrey) << k.name;
+        EXPECT_LE(double(bright) / n, k.maxBrightShare) << k.name;
         EXPECT_GE(peak, k.minPeak) << k.name;
     }
 }

@@ -8,6 +8,21 @@
 //       SHARE (0..1) of their pixels in CLASS, and which
 //   colourshare check FRAME.png CLASS below|above SHARE   exit 1 when the frame's
 //       share of CLASS is not below (above) SHARE
+//   colourshare grey FRAME.png...                 one line per frame: its mean grey
+//       (0..1) and its clipped share, in percent
+//   colourshare streaks FRAME.png...              one line per frame: how many of its
+//       rows are streaks (see below)
+//   colourshare edges FRAME.png...                one line per frame: its share of edge
+//       pixels, in percent (see below)
+//
+// Grey is the luma 0.299 R + 0.587 G + 0.114 B over 255. A streak row differs from
+// both of its neighbours along more than half of its width: at each such pixel the
+// row's second difference across (2 p(y) - p(y-1) - p(y+1)) exceeds 4 grey levels
+// and is more than twice the one along the row, so thin horizontal lines count and
+// noise, blobs and slanted rays do not (the look of a torn video signal).
+// An edge pixel is one whose grey changes by 16 levels or more between its two
+// neighbours across or along: outlines, lines and rays count, soft washes do not, so
+// the share tells a picture with form from a formless glow.
 //
 // Classes (8-bit RGB; hue in degrees, saturation and value 0..1 as in HSV):
 //   pale-cyan      blue >= 150 and green >= 0.9 x blue: the washed-out cyan of a
@@ -20,6 +35,7 @@
 //   blue-violet    hue 170-300, saturation >= 0.2, value >= 0.2 (teal, blue, violet)
 //   white          saturation < 0.25, value >= 0.6
 //   dark           value < 0.16 (every channel below 41)
+//   clipped        grey above 0.9: burnt out to white or nearly
 // A pixel may be in more than one class (pale-cyan is also blue-violet).
 
 #include "version.h"
@@ -79,7 +95,10 @@ const ColourClass kClasses[] = {
      }},
     {"white", [](int, int, int, const Hsv& c) { return c.saturation < 0.25 && c.value >= 0.6; }},
     {"dark", [](int, int, int, const Hsv& c) { return c.value < 0.16; }},
+    {"clipped", [](int r, int g, int b, const Hsv&) { return 0.299 * r + 0.587 * g + 0.114 * b > 0.9 * 255; }},
 };
+
+int greyLevel(const unsigned char* px) { return int(0.299 * px[0] + 0.587 * px[1] + 0.114 * px[2] + 0.5); }
 
 const ColourClass* findClass(const char* name) {
     for (const ColourClass& k : kClasses)
@@ -142,10 +161,73 @@ int check(const char* path, const ColourClass& k, bool below, double limit) {
     return ok ? 0 : 1;
 }
 
+double meanGrey(const Picture& p) {
+    const size_t n = size_t(p.width) * p.height;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += greyLevel(&p.rgb[3 * i]);
+    return n ? sum / (255.0 * double(n)) : 0.0;
+}
+
+int streakRows(const Picture& p) {
+    constexpr int standOut = 4;  // grey levels
+    int rows = 0;
+    for (int y = 1; y + 1 < p.height; ++y) {
+        int standing = 0;
+        for (int x = 1; x + 1 < p.width; ++x) {
+            const auto level = [&](int col, int row) { return greyLevel(&p.rgb[3 * (size_t(row) * p.width + col)]); };
+            const int across = std::abs(2 * level(x, y) - level(x, y - 1) - level(x, y + 1));
+            const int along = std::abs(2 * level(x, y) - level(x - 1, y) - level(x + 1, y));
+            standing += across > standOut && 2 * along < across;
+        }
+        rows += 2 * standing > p.width;
+    }
+    return rows;
+}
+
+double edgeShare(const Picture& p) {
+    constexpr int step = 16;  // grey levels between the two neighbours
+    size_t edges = 0, n = 0;
+    const auto level = [&](int col, int row) { return greyLevel(&p.rgb[3 * (size_t(row) * p.width + col)]); };
+    for (int y = 1; y + 1 < p.height; ++y)
+        for (int x = 1; x + 1 < p.width; ++x, ++n)
+            edges += std::abs(level(x + 1, y) - level(x - 1, y)) >= step ||
+                     std::abs(level(x, y + 1) - level(x, y - 1)) >= step;
+    return n ? double(edges) / double(n) : 0.0;
+}
+
+int listEdges(int count, char** paths) {
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: edges %.2f %%\n", paths[i], 100 * edgeShare(p));
+    }
+    return 0;
+}
+
+int listGrey(int count, char** paths) {
+    const ColourClass* clipped = findClass("clipped");
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: mean grey %.4f, clipped %.2f %%\n", paths[i], meanGrey(p), 100 * share(p, *clipped));
+    }
+    return 0;
+}
+
+int listStreaks(int count, char** paths) {
+    for (int i = 0; i < count; ++i) {
+        Picture p;
+        if (!load(paths[i], &p)) return 2;
+        std::printf("%s: %d streak rows\n", paths[i], streakRows(p));
+    }
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "colourshare: usage: colourshare FRAME.png... | count CLASS SHARE FRAME.png... |"
-                 " check FRAME.png CLASS below|above SHARE (classes:");
+                 " check FRAME.png CLASS below|above SHARE | grey FRAME.png... | streaks FRAME.png... |"
+                 " edges FRAME.png... (classes:");
     for (const ColourClass& k : kClasses) std::fprintf(stderr, " %s", k.name);
     std::fprintf(stderr, ")\nTry 'colourshare --help' for more information.\n");
     return 2;
@@ -155,11 +237,14 @@ int help() {
     std::fputs("Usage: colourshare FRAME.png...\n"
                "  or:  colourshare count CLASS SHARE FRAME.png...\n"
                "  or:  colourshare check FRAME.png CLASS below|above SHARE\n"
+               "  or:  colourshare grey|streaks|edges FRAME.png...\n"
                "Says how much of each frame falls into a few colour classes, so that a look\n"
                "can be counted over many frames: per frame the share of every class in\n"
                "percent; with count, how many frames have more than SHARE (0 to 1) of their\n"
                "pixels in CLASS, and which; with check, whether one frame's share of CLASS\n"
-               "is below (above) SHARE.\n"
+               "is below (above) SHARE. grey gives each frame's mean grey and clipped share,\n"
+               "streaks its rows that stand out as thin lines across it, edges its share of\n"
+               "sharp edges (a form, not a wash).\n"
                "\n"
                "Options:\n"
                "  -h, --help              print this help and do nothing else\n"
@@ -210,7 +295,11 @@ int main(int argc, char** argv) {
         if (!k || (!below && std::strcmp(argv[4], "above") != 0) || !parseShare(argv[5], &limit)) return usage();
         return check(argv[2], *k, below, limit);
     }
-    if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0)
+    if (argc >= 3 && std::strcmp(argv[1], "grey") == 0) return listGrey(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "streaks") == 0) return listStreaks(argc - 2, argv + 2);
+    if (argc >= 3 && std::strcmp(argv[1], "edges") == 0) return listEdges(argc - 2, argv + 2);
+    if (argc < 2 || argv[1][0] == '-' || std::strcmp(argv[1], "count") == 0 || std::strcmp(argv[1], "check") == 0 ||
+        std::strcmp(argv[1], "grey") == 0 || std::strcmp(argv[1], "streaks") == 0 || std::strcmp(argv[1], "edges") == 0)
         return usage();
     return listShares(argc - 1, argv + 1);
 }

@@ -3,7 +3,7 @@
 #include "scenes/blob_surface/blob_surface_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
@@ -15,32 +15,11 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 6000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class BlobSurface : public SceneTest<BlobSurfaceScene, 3, false> {};
+constexpr int kBase = BlobSurface::kBase;
 
-class BlobSurface : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, false);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
-    static bool ready;
-};
-
-bool BlobSurface::ready = false;
-
-std::unique_ptr<BlobSurfaceScene> loadedScene() {
-    auto scene = std::make_unique<BlobSurfaceScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 std::vector<unsigned char> frameAt(BlobSurfaceScene& scene, double clock, bool fogOnBefore, bool cameraBefore) {
     scene.clock = clock;
@@ -59,20 +38,13 @@ std::vector<unsigned char> frameAt(BlobSurfaceScene& scene, double clock, bool f
     FrameInfo info;
     double step = 0.0;
     scene.render(&step, &target, &bank, &info);
-    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return pixels;
+    return windowPixels();
 }
 
 TEST_F(BlobSurface, LoadMakesItsFourTexturesAndTheSurfaceWithoutOtherDraws) {
-    seedRandom(3);
-    std::vector<double> draws(BlobSurfaceScene::kLoadDraws + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(3);
+    const double next = drawAfter(3, BlobSurfaceScene::kLoadDraws);
     auto scene = loadedScene();
-    EXPECT_EQ(random01(), draws[BlobSurfaceScene::kLoadDraws]);
+    EXPECT_EQ(random01(), next);
     for (int id : {100, 102, 302, 502}) EXPECT_NE(bank.textures[kBase + id], 0u) << id;
     EXPECT_GT(scene->iso.triangleCount, 10000);
 }

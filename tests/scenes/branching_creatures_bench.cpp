@@ -9,7 +9,7 @@
 //             stable-fluids solver
 //   strips    the strip grid's 1024 columns
 // The scene runs at scene time 8: every strip column drawn, all creatures out.
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "../support/ratio_reporter.h"
 #include "../toolkit/stable_fluids_reference.h"

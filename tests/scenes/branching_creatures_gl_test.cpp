@@ -1,10 +1,10 @@
 // Scene 8 on a real context: load, what one branch of each level draws (counted in
 // GL's feedback mode), a frame's random draws, the masterLevel gate, a flake's end,
 // the strip picture's clamping and the state frames leave behind.
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "toolkit/draw.h"
 #include "toolkit/random.h"
@@ -17,38 +17,18 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 16000;
+using namespace scene_test;
 
-AssetBank bank;
+class BranchingCreatures : public SceneTest<BranchingCreatureScene, 8, false, false> {};
+constexpr int kBase = BranchingCreatures::kBase;
 
-class BranchingCreatures : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, nullptr, false);
-        bank.textureBase = kBase;
-    }
-    void SetUp() override { ASSERT_TRUE(ready); }
-    static bool ready;
-};
-
-bool BranchingCreatures::ready = false;
-
-std::unique_ptr<BranchingCreatureScene> loadedScene() {
-    auto scene = std::make_unique<BranchingCreatureScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 // A frame at scene time 4 x clock = sceneTime (the step's quarter lands on it).
 void renderAt(BranchingCreatureScene& scene, double sceneTime, double step = 0.05, double master = 1.0) {
     scene.clock = (sceneTime - step) / 4.0;
     FrameInfo info;
     info.masterLevel = master;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, nullptr, &bank, &info);
+    BranchingCreatures::renderScene(scene, step, info);
 }
 
 // Polygons GL draws for `draw`, from its feedback buffer.
@@ -275,16 +255,11 @@ TEST_F(BranchingCreatures, FramesLeaveTheStateItsHeaderLists) {
 
 TEST_F(BranchingCreatures, FramesLeaveTheirStateWithBalancedStacksAndNoError) {
     auto scene = loadedScene();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-    for (double T : {0.5, 5.0, 9.0, 14.0, 26.0, 30.0, 37.0}) renderAt(*scene, T);
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint after = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            for (double T : {0.5, 5.0, 9.0, 14.0, 26.0, 30.0, 37.0}) renderAt(*scene, T);
+        },
+        nullptr));
     EXPECT_TRUE(glIsEnabled(GL_FOG));
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));

@@ -1,7 +1,7 @@
 // Scene 8's arithmetic, without GL: creature placement and motion, the branch
 // segments and where children grow, glow particles and flakes (start, age, emission),
 // the fluid's stirring and displacement, and the strip grid's columns.
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "toolkit/random.h"
 

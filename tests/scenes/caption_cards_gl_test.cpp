@@ -1,7 +1,7 @@
 #include "scenes/caption_cards/caption_cards_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "toolkit/random.h"
 
@@ -12,31 +12,19 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
+using namespace scene_test;
 
-AssetBank bank;
-
-class CaptionCards : public ::testing::Test {
+// Each test starts with blending and the depth test off.
+class CaptionCards : public SceneTest<CaptionCardsScene, 10, false, false> {
 protected:
-    static void SetUpTestSuite() { ready = openSceneWindow(kWidth, kHeight, &bank, nullptr, false); }
     void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = 20000;
+        SceneTest::SetUp();
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
     }
-    static bool ready;
 };
 
-bool CaptionCards::ready = false;
-
-std::vector<unsigned char> framePixels() {
-    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
+std::vector<unsigned char> framePixels() { return windowPixels(); }
 
 void clearWhite() {
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -48,10 +36,7 @@ void renderAt(CaptionCardsScene& scene, double clock, int event) {
     scene.setClock(&clock);
     FrameInfo info;
     info.eventNumber = event;
-    double step = 0.0;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, nullptr, &bank, &info);
+    CaptionCards::renderScene(scene, 0.0, info);
 }
 
 TEST_F(CaptionCards, LoadDrawsTheOffsetsYThenXFromTheSharedGenerator) {

@@ -3,7 +3,7 @@
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
@@ -16,34 +16,22 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 12000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
-
-class ContourTunnel : public ::testing::Test {
+// One loaded scene for every test: load bakes 152 bands.
+class ContourTunnel : public SceneTest<ContourTunnelScene, 6, true> {
 protected:
     static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-        if (!ready) return;
-        bank.textureBase = kBase;
+        SceneTest::SetUpTestSuite();
+        if (!windowOpen()) return;
         seedRandom(1);
         scene = new ContourTunnelScene();
         scene->load(&bank);
     }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
     static void renderAt(double T, double step = 0.05) {
         scene->sceneTime = T - step;
         scene->stepBudget = 0.0;
-        FrameInfo info;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->render(&step, &target, &bank, &info);
+        renderScene(*scene, step);
     }
     static int drawsOf(double T) {
         seedRandom(77);
@@ -57,11 +45,9 @@ protected:
         }
         return -1;
     }
-    static bool ready;
     static ContourTunnelScene* scene;
 };
 
-bool ContourTunnel::ready = false;
 ContourTunnelScene* ContourTunnel::scene = nullptr;
 
 TEST_F(ContourTunnel, LoadBakesABandIntoEachOfItsOwnHundredAndFiftyLists) {
@@ -72,13 +58,10 @@ TEST_F(ContourTunnel, LoadBakesABandIntoEachOfItsOwnHundredAndFiftyLists) {
     // The count of triangles baked comes from the polygoniser's table: it changes only
     // with it (and with the field).
     EXPECT_EQ(scene->bakedTriangles, 43950);
-    seedRandom(5);
-    std::vector<double> draws(3 * scene->bakedTriangles + 3900 + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(5);
+    const double next = drawAfter(5, 3 * scene->bakedTriangles + 3900);
     ContourTunnelScene again;
     again.load(&bank);
-    EXPECT_EQ(random01(), draws[3 * scene->bakedTriangles + 3900]) << "3 per baked triangle, then 3900";
+    EXPECT_EQ(random01(), next) << "3 per baked triangle, then 3900";
     EXPECT_EQ(again.bakedTriangles, scene->bakedTriangles);
 }
 
@@ -131,21 +114,11 @@ TEST_F(ContourTunnel, AFrameWithoutBudgetShowsTheLastPictureAgain) {
 }
 
 TEST_F(ContourTunnel, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-    for (double T : {0.1, 4.0, 8.0, 16.0, 25.0, 29.0}) renderAt(T);
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint after = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, before);
-    beginOffscreen(&target);
-    GLint offscreen = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
-    endOffscreen(&target);
-    EXPECT_EQ(offscreen, 1);
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            for (double T : {0.1, 4.0, 8.0, 16.0, 25.0, 29.0}) renderAt(T);
+        },
+        &target));
 }
 
 // What the header lists, after frames that take a step in two layers and after one

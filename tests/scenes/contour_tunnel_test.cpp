@@ -182,6 +182,37 @@ TEST(ContourLayers, HalfOpenWindows) {
     }
 }
 
+// The composite: the tunnel, then four glow copies 1/8 nearer each, in the glow colour;
+// each shows as large as one over its distance, so in one pass the copies' coordinates
+// over the farthest one's quad are its own scaled by distance over two.
+TEST(ContourComposite, TheTunnelAndFourNearerGlowCopies) {
+    StackedLayer layers[Scene6::kCompositeLayers];
+    Scene6::describeLayers(7, 9, 0.5, layers);
+    struct Case {
+        unsigned int texture;
+        double r, g, b, distance;
+    };
+    const Case cases[] = {
+        {7, 0.5, 0.5, 0.5, 2.0},          {9, 0.265, 0.265, 0.365, 1.875}, {9, 0.265, 0.265, 0.365, 1.75},
+        {9, 0.265, 0.265, 0.365, 1.625}, {9, 0.265, 0.265, 0.365, 1.5},
+    };
+    for (int n = 0; n < Scene6::kCompositeLayers; ++n) {
+        const Case& c = cases[n];
+        const StackedLayer& layer = layers[n];
+        EXPECT_EQ(layer.texture, c.texture) << n;
+        EXPECT_EQ(layer.blend, LayerBlend::Add) << n;
+        EXPECT_DOUBLE_EQ(layer.colour[0], c.r) << n;
+        EXPECT_DOUBLE_EQ(layer.colour[1], c.g) << n;
+        EXPECT_DOUBLE_EQ(layer.colour[2], c.b) << n;
+        EXPECT_EQ(layer.at[0], 0.0) << n;
+        EXPECT_EQ(layer.at[2], -c.distance) << n;
+        EXPECT_DOUBLE_EQ(layer.scale[0], 4.0 / 3.0) << n;
+        EXPECT_EQ(layer.scale[1], 1.0) << n;
+        EXPECT_EQ(layers[0].size[0] / layer.size[0], c.distance / 2.0) << n << ": exactly, as one pass reads it";
+        EXPECT_EQ(layer.size[1], layer.size[0]) << n;
+    }
+}
+
 TEST(ContourLists, TheRingWrapsAtOneHundredAndFiftyWithinItsOwnLists) {
     auto scene = std::make_unique<Scene6>();
     scene->listBase = 1;  // GL's first list name; there is no list 0

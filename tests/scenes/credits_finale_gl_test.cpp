@@ -4,7 +4,7 @@
 #include "scenes/credits_finale/credits_finale_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
@@ -18,41 +18,22 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 18000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
-
-class CreditsFinale : public ::testing::Test {
+// Each scene loads from the generator seeded with 1.
+class CreditsFinale : public SceneTest<CreditsFinaleScene, 9, true> {
 protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-        if (!ready) return;
-        bank.textureBase = kBase;
+    static std::unique_ptr<CreditsFinaleScene> loadedScene() {
+        seedRandom(1);
+        return SceneTest::loadedScene();
     }
-    void SetUp() override { ASSERT_TRUE(ready); }
-    static bool ready;
 };
-
-bool CreditsFinale::ready = false;
-
-std::unique_ptr<CreditsFinaleScene> loadedScene() {
-    auto scene = std::make_unique<CreditsFinaleScene>();
-    seedRandom(1);
-    scene->load(&bank);
-    return scene;
-}
+constexpr int kBase = CreditsFinale::kBase;
 
 // A frame whose clock lands on t, from the identity the shell starts a frame with.
 void renderAt(CreditsFinaleScene& scene, double t, double step = 0.05, double master = 1.0) {
     scene.clock = t - step;
-    FrameInfo info;
-    info.masterLevel = master;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, &target, &bank, &info);
+    CreditsFinale::renderScene(scene, step, frameInfo(0, master));
 }
 
 // How many draws took the generator from `seed` to where it stands now (up to a limit).

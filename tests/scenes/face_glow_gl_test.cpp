@@ -4,7 +4,7 @@
 #include "scenes/face_glow/face_glow_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
@@ -18,50 +18,20 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 8000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class FaceGlow : public SceneTest<FaceGlowScene, 4, true> {};
+constexpr int kBase = FaceGlow::kBase;
 
-class FaceGlow : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
-    static bool ready;
-};
-
-bool FaceGlow::ready = false;
-
-std::unique_ptr<FaceGlowScene> loadedScene() {
-    auto scene = std::make_unique<FaceGlowScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 void renderAt(FaceGlowScene& scene, double T, double step = 0.0) {
     scene.sceneTime = T - step;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    FrameInfo info;
-    scene.render(&step, &target, &bank, &info);
+    FaceGlow::renderScene(scene, step);
 }
 
 TEST_F(FaceGlow, LoadMakesItsTexturesInOrder) {
     auto scene = loadedScene();
-    GLuint previous = 0;
-    for (int id : {100, 201, 200, 215, 205, 206}) {
-        const GLuint name = bank.textures[kBase + id];
-        ASSERT_NE(name, 0u) << id;
-        EXPECT_GT(name, previous) << id;
-        previous = name;
-    }
+    EXPECT_TRUE(loadedInOrder({100, 201, 200, 215, 205, 206}));
     EXPECT_EQ(scene->sceneTime, 0.0);
 }
 
@@ -126,10 +96,7 @@ TEST_F(FaceGlow, TheDissolveEndsInBlackAndTheTintDrawsTheGrain) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     renderAt(*scene, 17.0);  // C 16: G = 1, U = 1: every tile, then all at once
-    std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::vector<unsigned char> pixels = windowPixels();
     for (unsigned char p : pixels) ASSERT_EQ(p, 0);
 
     struct Case {
@@ -138,12 +105,9 @@ TEST_F(FaceGlow, TheDissolveEndsInBlackAndTheTintDrawsTheGrain) {
     };
     const Case cases[] = {{5.0, 0}, {15.5, 3}};  // the grain's three once the tint shows
     for (const Case& c : cases) {
-        seedRandom(6);
-        std::vector<double> draws(c.draws + 1);
-        for (double& d : draws) d = random01();
-        seedRandom(6);
+        const double next = drawAfter(6, c.draws);
         renderAt(*scene, c.T);
-        EXPECT_EQ(random01(), draws[c.draws]) << "T " << c.T;
+        EXPECT_EQ(random01(), next) << "T " << c.T;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(glIsEnabled(GL_FOG));

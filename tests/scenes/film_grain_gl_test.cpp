@@ -1,6 +1,6 @@
 #include "scenes/film_grain.h"
 
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "toolkit/random.h"
 
@@ -8,18 +8,10 @@
 
 namespace {
 
-AssetBank bank;
+using namespace scene_test;
 
-class FilmGrain : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(80, 60, &bank, nullptr, true);
-    }
-    void SetUp() override { ASSERT_TRUE(ready); }
-    static bool ready;
-};
-
-bool FilmGrain::ready = false;
+// The grain at its absolute id, with the texture base at 0.
+class FilmGrain : public SceneTest<Scene, 0, true, false> {};
 
 TEST_F(FilmGrain, OpacityIsClamped) {
     const struct {

@@ -4,7 +4,7 @@
 #include "scenes/fluid_mirror/fluid_mirror_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
@@ -17,40 +17,17 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 4000;  // scene 2's texture range
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class FluidMirror : public SceneTest<FluidMirrorScene, 2, true> {};
+constexpr int kBase = FluidMirror::kBase;
 
-class FluidMirror : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
-    static bool ready;
-};
-
-bool FluidMirror::ready = false;
-
-std::unique_ptr<FluidMirrorScene> loadedScene() {
-    auto scene = std::make_unique<FluidMirrorScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 void renderFrame(FluidMirrorScene& scene, double step, double masterLevel = 1.0) {
     FrameInfo info;
     info.masterLevel = masterLevel;
     info.mouseY = -1.5;  // the cursor in the upper half: a negative fog density, clamped
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, &target, &bank, &info);
+    FluidMirror::renderScene(scene, step, info);
 }
 
 // Puts the scene at scaled time T as if it had run there (past its first frames).
@@ -62,20 +39,10 @@ void jumpTo(FluidMirrorScene& scene, double T) {
 // --- load ------------------------------------------------------------------------------------
 
 TEST_F(FluidMirror, LoadMakesItsTexturesInOrderAndItsMeshesAndDraws45030Numbers) {
-    seedRandom(2);
-    std::vector<double> draws(FluidMirrorScene::kLoadDraws + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(2);
+    const double next = drawAfter(2, 45030);
     auto scene = loadedScene();
-    EXPECT_EQ(random01(), draws[45030]);
-    const int ids[] = {901, 800, 801, 100, 200, 300, 400};
-    GLuint previous = 0;
-    for (int id : ids) {
-        const GLuint name = bank.textures[kBase + id];
-        ASSERT_NE(name, 0u) << id;
-        EXPECT_GT(name, previous) << id << " loaded out of order";
-        previous = name;
-    }
+    EXPECT_EQ(random01(), next);
+    EXPECT_TRUE(loadedInOrder({901, 800, 801, 100, 200, 300, 400}));
     EXPECT_EQ(bank.textures[kBase + 1000], 0u) << "id 1000 is bound but never loaded";
     const int meshes[] = {101, 102, 103};
     for (int slot : meshes) EXPECT_GT(bank.meshes[slot].triangleCount, 0) << slot;
@@ -99,12 +66,9 @@ TEST_F(FluidMirror, AFrameDrawsPerGridVertexPerOpeningDustAndInTheGrain) {
     for (const Case& c : cases) {
         auto scene = loadedScene();
         jumpTo(*scene, c.T);
-        seedRandom(41);
-        std::vector<double> draws(c.draws + 1);
-        for (double& d : draws) d = random01();
-        seedRandom(41);
+        const double next = drawAfter(41, c.draws);
         renderFrame(*scene, 0.0);
-        EXPECT_EQ(random01(), draws[c.draws]) << "T " << c.T;
+        EXPECT_EQ(random01(), next) << "T " << c.T;
     }
 }
 
@@ -126,26 +90,19 @@ TEST_F(FluidMirror, TheGridIsDrawnWithItsOwnCoordinatesOnClientUnitZero) {
 
 TEST_F(FluidMirror, FramesLeaveTheStacksBalancedAcrossTheGridsEndAndFogOn) {
     auto scene = loadedScene();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-    renderFrame(*scene, 0.01);
-    jumpTo(*scene, 32.8);
-    for (int frame = 0; frame < 4; ++frame) renderFrame(*scene, 0.2);  // across T = 32.9
+    // No GL error: no invalid fog density either.
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            renderFrame(*scene, 0.01);
+            jumpTo(*scene, 32.8);
+            for (int frame = 0; frame < 4; ++frame) renderFrame(*scene, 0.2);  // across T = 32.9
+        },
+        &target));
     ASSERT_GT(scene->frame.T, 32.9);
-    GLint after = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, before);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "no invalid fog density either";
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
     beginOffscreen(&target);
-    GLint offscreenDepth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
     GLfloat density = -1.0f;
     glGetFloatv(GL_FOG_DENSITY, &density);
     endOffscreen(&target);
-    EXPECT_EQ(offscreenDepth, 1);
     EXPECT_EQ(density, 0.0f) << "0.8 mouseY, held at 0";
     // Early frames leave fog on for the next frame's grid.
     auto early = loadedScene();

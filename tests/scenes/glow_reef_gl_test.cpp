@@ -4,7 +4,7 @@
 #include "scenes/glow_reef/glow_reef_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/draw.h"
@@ -22,41 +22,15 @@
 // The frame pipeline, load and the first segments.
 namespace pipeline {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 10000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class GlowReef : public SceneTest<GlowReefScene, 5, true> {};
+constexpr int kBase = GlowReef::kBase;
 
-class GlowReef : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
-    static bool ready;
-};
-
-bool GlowReef::ready = false;
-
-std::unique_ptr<GlowReefScene> loadedScene() {
-    auto scene = std::make_unique<GlowReefScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 void renderAt(GlowReefScene& scene, double T, double step, int event = 0, double masterLevel = 1.0) {
     scene.clock = T - step;
-    FrameInfo info;
-    info.eventNumber = event;
-    info.masterLevel = masterLevel;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, &target, &bank, &info);
+    GlowReef::renderScene(scene, step, frameInfo(event, masterLevel));
 }
 
 std::vector<unsigned char> glowTexture(GlowReefScene& scene) {
@@ -70,19 +44,10 @@ std::vector<unsigned char> glowTexture(GlowReefScene& scene) {
 }
 
 TEST_F(GlowReef, LoadMakesTexturesMeshesListsAndItsPathsDraws) {
-    seedRandom(17);
-    std::vector<double> draws(GlowReefScene::kLoadDraws + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(17);
+    const double next = drawAfter(17, GlowReefScene::kLoadDraws);
     auto scene = loadedScene();
-    EXPECT_EQ(random01(), draws[GlowReefScene::kLoadDraws]) << "textures, meshes and lists draw nothing";
-    GLuint previous = 0;
-    for (int id : {100, 200, 201, 202, 203, 500, 501, 502, 205, 600, 601, 602, 603}) {
-        const GLuint name = bank.textures[kBase + id];
-        ASSERT_NE(name, 0u) << id;
-        EXPECT_GT(name, previous) << id << " loaded out of order";
-        previous = name;
-    }
+    EXPECT_EQ(random01(), next) << "textures, meshes and lists draw nothing";
+    EXPECT_TRUE(loadedInOrder({100, 200, 201, 202, 203, 500, 501, 502, 205, 600, 601, 602, 603}));
     for (int slot : {2, 4, 5, 6, 7}) EXPECT_GT(bank.meshes[slot].triangleCount, 0) << slot;
     EXPECT_TRUE(glIsList(1001));
     EXPECT_TRUE(glIsList(1003));
@@ -140,12 +105,9 @@ TEST_F(GlowReef, AFrameDrawsTwoPerOverlayRowAndThreePerGrain) {
     auto scene = loadedScene();
     // T 100: no segment runs; three overlay layers of 255 rows take two draws each,
     // and the grain three.
-    seedRandom(23);
-    std::vector<double> draws(3 * 510 + 3 + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(23);
+    const double next = drawAfter(23, 3 * 510 + 3);
     renderAt(*scene, 100.0, 0.02);
-    EXPECT_EQ(random01(), draws[3 * 510 + 3]);
+    EXPECT_EQ(random01(), next);
 }
 
 // The overlay as one quad with a fragment program draws what its rows draw, fogged (three
@@ -174,10 +136,7 @@ TEST_F(GlowReef, TheOverlayProgramDrawsWhatItsRowsDraw) {
         }
         seedRandom(7);
         renderAt(*scene, 100.0, 0.02, 1);  // the overlay and the grain only, tiled twice
-        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const std::vector<unsigned char> pixels = windowPixels();
         return pixels;
     };
     for (bool fogged : {false, true}) {
@@ -198,21 +157,11 @@ TEST_F(GlowReef, TheOverlayProgramDrawsWhatItsRowsDraw) {
 
 TEST_F(GlowReef, FramesLeaveTheWindowCurrentWithBalancedStacks) {
     auto scene = loadedScene();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-    for (double T : {2.0, 10.0, 20.0, 41.0, 50.0, 65.0, 75.0, 90.0}) renderAt(*scene, T, 0.05, 3);
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint after = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, before);
-    beginOffscreen(&target);
-    GLint offscreen = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
-    endOffscreen(&target);
-    EXPECT_EQ(offscreen, 1);
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            for (double T : {2.0, 10.0, 20.0, 41.0, 50.0, 65.0, 75.0, 90.0}) renderAt(*scene, T, 0.05, 3);
+        },
+        &target));
 }
 
 TEST_F(GlowReef, AMasterLevelOfZeroLeavesTheSceneUntouched) {
@@ -278,12 +227,7 @@ TEST_F(GlowReef, FramesLeaveTheStateItsHeaderLists) {
 // The sprite floor, tentacle trio, bubble fountain and tendril fish.
 namespace segments {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 10000;  // scene 5's texture range
-
-AssetBank bank;
-OffscreenTarget target;
+using namespace scene_test;
 
 // The generator as defined: state = state * 214013 + 2531011 (mod 2^32), value = bits
 // 16..30 of the new state over 32767.
@@ -297,19 +241,16 @@ struct Generator {
 
 // One loaded scene for all these tests (load decodes every texture); each test starts it
 // again from a fresh clock, frame count and pool.
-class GlowReefWindow : public ::testing::Test {
+class GlowReefWindow : public SceneTest<GlowReefScene, 5, false> {
 protected:
     static void SetUpTestSuite() {
-        if (scene != nullptr) return;  // the suites share it
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, false);
-        if (!ready) return;
-        bank.textureBase = kBase;
+        SceneTest::SetUpTestSuite();
+        if (scene != nullptr || !windowOpen()) return;  // the suites share it
         scene = new GlowReefScene();
         scene->load(&bank);
     }
     void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
+        SceneTest::SetUp();
         restart();
     }
     static void restart() {
@@ -321,12 +262,7 @@ protected:
     // A frame that starts with the clock at `before` and ends at before + step.
     static void renderFrame(double before, double step) {
         scene->clock = before;
-        FrameInfo info;
-        info.eventNumber = 0;
-        info.masterLevel = 1.0;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        scene->render(&step, &target, &bank, &info);
+        renderScene(*scene, step);
     }
     // How many numbers a frame draws: seeded, rendered, and the next three draws looked up
     // in the generator's own sequence.
@@ -352,11 +288,9 @@ protected:
         const int frame = frameDraws(before, step);
         return frame - idle;
     }
-    static bool ready;
     static GlowReefScene* scene;  // kept for the process, like the show's scenes
 };
 
-bool GlowReefWindow::ready = false;
 GlowReefScene* GlowReefWindow::scene = nullptr;
 
 class GlowReefFloor : public GlowReefWindow {};

@@ -164,6 +164,53 @@ TEST(GlowReefOverlay, EachWindowRowTakesTheRowTheRasteriserGivesIt) {
     }
 }
 
+// The overlay's layers: 255 rows from y = -1 to 1; layer L is 1.135 + 0.0415 L wide and
+// 0.83 high, each row running from its jitter (bottom, top) on the left to E = e + 1 on
+// the right and from E n / 255 to E (n + 1) / 255 up; blue, then the lower colour, whose
+// blue grows over the first five seconds. Widest last: the one the layer stack draws.
+TEST(GlowReefOverlay, ThreeWideningLayersOfJitteredRows) {
+    auto scene = std::make_unique<Scene5>();
+    seedRandom(11);
+    std::vector<double> draws(2 * Scene5::kOverlayRows * Scene5::kOverlayLayers);
+    for (double& d : draws) d = 0.25 * random01();
+    seedRandom(11);
+    scene->jitterOverlay(0.25);
+    scene->describeOverlay(77, 2.5, 2.0);  // E = 3
+    ASSERT_EQ(scene->overlayRows.count, Scene5::kOverlayRows);
+    EXPECT_EQ(scene->overlayRows.edges[0], -1.0);
+    EXPECT_EQ(scene->overlayRows.edges[Scene5::kOverlayRows], 1.0);
+    EXPECT_NEAR(scene->overlayRows.edges[51], 2.0 * 51 / 255.0 - 1.0, 1e-15);
+    const double blue[3][3] = {{0.2, 0.54, 1.0}, {0.18, 0.432, 0.5}, {0.18, 0.432, 0.5}};
+    for (int L = 0; L < Scene5::kOverlayLayers; ++L) {
+        const StackedLayer& layer = scene->overlayLayers[L];
+        EXPECT_EQ(layer.texture, 77u);
+        EXPECT_EQ(layer.blend, LayerBlend::Add);
+        for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(layer.colour[c], blue[L][c]) << L;
+        EXPECT_DOUBLE_EQ(layer.scale[0], 1.135 + 0.0415 * L);
+        EXPECT_DOUBLE_EQ(layer.scale[1], 0.83);
+        EXPECT_EQ(layer.size[0], layer.scale[0]);
+        EXPECT_EQ(layer.size[1], 0.83) << "rows line up";
+        if (L > 0) {
+            EXPECT_GT(layer.size[0], scene->overlayLayers[L - 1].size[0]);
+        }
+        for (int n : {0, 100, 254}) {
+            const double(*c)[2] = layer.corners[n];
+            const double bottomLeft = draws[2 * (Scene5::kOverlayRows * L + n)];
+            const double topLeft = draws[2 * (Scene5::kOverlayRows * L + n) + 1];
+            EXPECT_EQ(c[0][0], bottomLeft) << L << "/" << n;
+            EXPECT_EQ(c[3][0], topLeft) << L << "/" << n;
+            EXPECT_EQ(c[1][0], 3.0) << L << "/" << n;
+            EXPECT_EQ(c[2][0], 3.0) << L << "/" << n;
+            EXPECT_NEAR(c[0][1], 3.0 * n / 255.0, 1e-15);
+            EXPECT_EQ(c[1][1], c[0][1]);
+            EXPECT_NEAR(c[2][1], 3.0 * (n + 1) / 255.0, 1e-15);
+            EXPECT_EQ(c[3][1], c[2][1]);
+        }
+    }
+    scene->describeOverlay(77, 7.0, 0.0);
+    EXPECT_EQ(scene->overlayLayers[2].colour[2], 1.0) << "full blue from T = 5";
+}
+
 // --- soft rings ------------------------------------------------------------------------------
 
 class GlowReefRings : public ::testing::Test {

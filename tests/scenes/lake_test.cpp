@@ -369,4 +369,46 @@ TEST(LakeStrands, TheLayerSpendsThreeDrawsOrFourWhenTheFaceHasTriangles) {
     }
 }
 
+// The wire model: the first edge of triangles 0, 2, 4 ..., 15 times the mesh inverted
+// about z = 0.25 and 9 times it turned half about x about z = 0.1; each sprite runs
+// along its first outline's edge, 0.48 sin(0.1 (t + 1) + 13 c) + 0.5 of the way.
+TEST(LakeWireModel, EveryOtherTrianglesFirstEdgeInBothOutlines) {
+    const float vertices[] = {0.0f, 0.0f, 0.25f, 1.0f, 0.0f, 0.25f, 0.0f, 2.0f, 0.1f, 0.5f, -1.0f, 0.0f};
+    const unsigned indices[] = {0, 1, 2, 3, 0, 1, 2, 3, 0};  // three triangles
+    auto scene = std::make_unique<LakeScene>();
+    scene->layOutWireModel(vertices, indices, 3);
+    ASSERT_EQ(scene->wireEdges.size(), 2u) << "triangles 0 and 2";
+    struct Case {
+        int triangle;
+        double a1[3], b1[3], a2[3], b2[3];
+    };
+    const Case cases[] = {
+        // vertices 0 (0, 0, 0.25) and 1 (1, 0, 0.25)
+        {0, {0.0, 0.0, 0.0}, {-15.0, 0.0, 0.0}, {0.0, 0.0, -1.35}, {9.0, 0.0, -1.35}},
+        // vertices 2 (0, 2, 0.1) and 3 (0.5, -1, 0)
+        {2, {0.0, -30.0, 2.25}, {-7.5, 15.0, 3.75}, {0.0, -18.0, 0.0}, {4.5, 9.0, 0.9}},
+    };
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        const LakeScene::WireEdge& e = scene->wireEdges[k];
+        EXPECT_EQ(e.triangle, c.triangle);
+        const Vec3* got[4] = {&e.a1, &e.b1, &e.a2, &e.b2};
+        const double* want[4] = {c.a1, c.b1, c.a2, c.b2};
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_NEAR(got[v]->x, want[v][0], 1e-6) << k << "/" << v;
+            EXPECT_NEAR(got[v]->y, want[v][1], 1e-6) << k << "/" << v;
+            EXPECT_NEAR(got[v]->z, want[v][2], 1e-6) << k << "/" << v;
+        }
+    }
+    // Triangle 2 at the clock where its sine peaks: 0.98 of the way from a1 to b1.
+    const double c = (M_PI / 2.0 - 0.3) / 13.0;
+    const Vec3 sprite = LakeScene::wireSpriteAt(scene->wireEdges[1], c);
+    EXPECT_NEAR(sprite.x, 0.98 * -7.5, 1e-6);
+    EXPECT_NEAR(sprite.y, -30.0 + 0.98 * 45.0, 1e-6);
+    EXPECT_NEAR(sprite.z, 2.25 + 0.98 * 1.5, 1e-6);
+    // Triangle 0 where the sine is lowest: 0.02 of the way.
+    const Vec3 low = LakeScene::wireSpriteAt(scene->wireEdges[0], (1.5 * M_PI - 0.1) / 13.0);
+    EXPECT_NEAR(low.x, 0.02 * -15.0, 1e-6);
+}
+
 }  // namespace

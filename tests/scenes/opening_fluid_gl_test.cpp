@@ -4,7 +4,7 @@
 #include "scenes/opening_fluid/opening_fluid_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "platform/platform.h"
 #include "scenes/film_grain.h"
@@ -19,51 +19,19 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class OpeningFluid : public SceneTest<OpeningFluidScene, 0, true> {};
 
-class OpeningFluid : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = 0;  // scene 0's range
-    }
-    static bool ready;
-};
-
-bool OpeningFluid::ready = false;
-
-std::unique_ptr<OpeningFluidScene> loadedScene() {
-    auto scene = std::make_unique<OpeningFluidScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 std::vector<unsigned char> texturePixels(GLuint name, int* width) {
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint w = 0, h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    *width = w;
-    return pixels;
+    return scene_test::texturePixels(name, GL_RGB, width);
 }
 
 void renderFrame(OpeningFluidScene& scene, double step, double aux = 0.0) {
     FrameInfo info;
     info.aux = aux;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, &target, &bank, &info);
+    OpeningFluid::renderScene(scene, step, info);
 }
 
 // --- load -----------------------------------------------------------------------------
@@ -104,13 +72,10 @@ TEST_F(OpeningFluid, LoadMakesTheTenTexturesInOrderFromTheirFiles) {
 }
 
 TEST_F(OpeningFluid, LoadDraws6045NumbersInTheDesignedOrder) {
-    seedRandom(12345);
-    std::vector<double> draws(OpeningFluidScene::kLoadDraws + 1);
-    for (double& d : draws) d = random01();
-    seedRandom(12345);
+    const double next = drawAfter(12345, OpeningFluidScene::kLoadDraws);
     auto scene = loadedScene();
     EXPECT_EQ(OpeningFluidScene::kLoadDraws, 6045);
-    EXPECT_EQ(random01(), draws[OpeningFluidScene::kLoadDraws]) << "load must draw exactly 6045 numbers";
+    EXPECT_EQ(random01(), next) << "load must draw exactly 6045 numbers";
 
     // After 45 unused draws each glow takes a, b, c for its position (c - 0.5,
     // 0.12 (b - 0.5), 0.8 a - 0.4) and d, e, f for its parameters (f - 0.5, e - 0.5,
@@ -169,34 +134,21 @@ TEST_F(OpeningFluid, AFrameDrawsTheDesignedNumberOfRandomNumbers) {
     for (const Case& c : cases) {
         auto scene = loadedScene();
         scene->revealClock = c.revealClock;
-        seedRandom(777);
-        std::vector<double> draws(c.draws + 1);
-        for (double& d : draws) d = random01();
-        seedRandom(777);
+        const double next = drawAfter(777, c.draws);
         renderFrame(*scene, 1.0 / 60.0);
-        EXPECT_EQ(random01(), draws[c.draws]) << "reveal clock " << c.revealClock;
+        EXPECT_EQ(random01(), next) << "reveal clock " << c.revealClock;
     }
 }
 
 TEST_F(OpeningFluid, AFrameLeavesTheWindowCurrentWithBalancedStacksAndNoError) {
     auto scene = loadedScene();
-    while (glGetError() != GL_NO_ERROR) {
-    }
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    GLint depthBefore = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
-    for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.4);
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, depthBefore);
-    GLint offscreenDepth = 0;
-    beginOffscreen(&target);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreenDepth);
-    endOffscreen(&target);
-    EXPECT_EQ(offscreenDepth, 1) << "the offscreen push is popped";
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            for (int frame = 0; frame < 3; ++frame) renderFrame(*scene, 0.4);
+        },
+        &target));
     GLint after[4];
     glGetIntegerv(GL_VIEWPORT, after);
     EXPECT_EQ(after[2], viewport[2]) << "the 256x256 viewport belongs to the offscreen context";
@@ -226,10 +178,7 @@ TEST_F(OpeningFluid, BlackCoversThePictureAtTheStartAndAtTheEndOfTheFadeOut) {
         scene->revealClock = c.revealClock;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         renderFrame(*scene, 1.0 / 60.0);
-        std::vector<unsigned char> pixels(kWidth * kHeight * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        const std::vector<unsigned char> pixels = windowPixels();
         int brightest = 0;
         for (unsigned char p : pixels) brightest = std::max<int>(brightest, p);
         if (c.dark) {

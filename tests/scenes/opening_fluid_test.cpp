@@ -278,4 +278,55 @@ TEST(OpeningFluidPoster, EntryTwoFiftyFiveIsNeverWritten) {
     EXPECT_EQ(scene->posterTable[255], 77);
 }
 
+// --- zoom layers ------------------------------------------------------------------------
+
+// Ten copies from the inside out: four of the blurred capture and one of the smeared
+// darken; five of the smear add in blue, n / 7 of the strength outwards (n = 0 black),
+// with the sync envelope. Layer o is 1.2 + q o / 28 wide and q (o / 28 + 1.2) high,
+// q = (h^2 + 5) / 5, about (-0.1, 0, -0.588).
+TEST(OpeningFluidZoomLayers, FiveDarkenFiveAddOutwards) {
+    auto scene = freshScene();
+    scene->frame.m = 0.5;  // p = 0.35
+    scene->frame.h = 1.0;  // q = 1.2
+    StackedLayer layers[Scene0::kZoomLayers];
+    scene->describeZoomLayers(3, 4, 0.5, layers);  // blur, smear; aux 0.5: strength x 1.65
+    struct Case {
+        unsigned int texture;
+        LayerBlend blend;
+        double strength;  // the blue layers' e; the darkening ones are white
+    };
+    const Case cases[] = {
+        {3, LayerBlend::Darken, 0.0}, {3, LayerBlend::Darken, 0.0}, {3, LayerBlend::Darken, 0.0},
+        {3, LayerBlend::Darken, 0.0}, {4, LayerBlend::Darken, 0.0}, {4, LayerBlend::Add, 0.33},
+        {4, LayerBlend::Add, 0.2475}, {4, LayerBlend::Add, 0.165}, {4, LayerBlend::Add, 0.0825},
+        {4, LayerBlend::Add, 0.0},
+    };
+    for (int o = 0; o < Scene0::kZoomLayers; ++o) {
+        const Case& c = cases[o];
+        const StackedLayer& layer = layers[o];
+        EXPECT_EQ(layer.texture, c.texture) << o;
+        EXPECT_EQ(layer.blend, c.blend) << o;
+        const double white = c.blend == LayerBlend::Darken ? 1.0 : 0.0;
+        EXPECT_NEAR(layer.colour[0], white + 1.9 * c.strength, 1e-12) << o;
+        EXPECT_NEAR(layer.colour[1], white + 2.8 * c.strength, 1e-12) << o;
+        EXPECT_NEAR(layer.colour[2], white + 8.9 * c.strength, 1e-12) << o;
+        EXPECT_NEAR(layer.scale[0], 1.2 + 1.2 * o / 28.0, 1e-12) << o;
+        EXPECT_NEAR(layer.scale[1], 1.2 * (o / 28.0 + 1.2), 1e-12) << o;
+        EXPECT_EQ(layer.scale[2], 0.0) << o << ": flattened onto its plane";
+        EXPECT_EQ(layer.size[0], layer.scale[0]) << o;
+        EXPECT_EQ(layer.size[1], layer.scale[1]) << o;
+        EXPECT_EQ(layer.at[0], -0.1) << o;
+        EXPECT_EQ(layer.at[2], -0.588) << o;
+    }
+}
+
+TEST(OpeningFluidZoomLayers, BeforeTheFadeInNothingAdds) {
+    auto scene = freshScene();
+    scene->frame.m = 0.0;
+    StackedLayer layers[Scene0::kZoomLayers];
+    scene->describeZoomLayers(3, 4, 1.0, layers);
+    for (int o = 5; o < Scene0::kZoomLayers; ++o)
+        for (double c : layers[o].colour) EXPECT_EQ(c, 0.0) << o;
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 #include "scenes/ripple_pool/ripple_pool_scene.h"
 
 #include "../support/gl_state.h"
-#include "../support/scene_window.h"
+#include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
 #include "toolkit/offscreen.h"
@@ -16,40 +16,15 @@
 
 namespace {
 
-constexpr int kWidth = 80;
-constexpr int kHeight = 60;
-constexpr int kBase = 14000;
+using namespace scene_test;
 
-AssetBank bank;
-OffscreenTarget target;
+class RipplePool : public SceneTest<RipplePoolScene, 7, true> {};
+constexpr int kBase = RipplePool::kBase;
 
-class RipplePool : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ready = openSceneWindow(kWidth, kHeight, &bank, &target, true);
-    }
-    void SetUp() override {
-        ASSERT_TRUE(ready);
-        bank.textureBase = kBase;
-    }
-    static bool ready;
-};
-
-bool RipplePool::ready = false;
-
-std::unique_ptr<RipplePoolScene> loadedScene() {
-    auto scene = std::make_unique<RipplePoolScene>();
-    scene->load(&bank);
-    return scene;
-}
 
 void renderAt(RipplePoolScene& scene, double T, double step = 0.05, int event = 0) {
     scene.clock = T - step;
-    FrameInfo info;
-    info.eventNumber = event;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    scene.render(&step, &target, &bank, &info);
+    RipplePool::renderScene(scene, step, frameInfo(event));
 }
 
 TEST_F(RipplePool, LoadReseedsTheGeneratorWithFourAfterTheMotes) {
@@ -107,21 +82,11 @@ TEST_F(RipplePool, AFrameDrawsForItsMotesCreaturesAndGrain) {
 
 TEST_F(RipplePool, FramesLeaveTheWindowCurrentWithBalancedStacksAndNoError) {
     auto scene = loadedScene();
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-    for (double T : {0.5, 5.0, 12.0, 16.0, 20.5, 23.0, 28.0}) renderAt(*scene, T, 0.05, 1);
-    EXPECT_EQ(platform::currentContext(), platform::windowContext());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    GLint after = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
-    EXPECT_EQ(after, before);
-    beginOffscreen(&target);
-    GLint offscreen = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &offscreen);
-    endOffscreen(&target);
-    EXPECT_EQ(offscreen, 1);
+    EXPECT_TRUE(framesKeepTheWindowAndTheStacks(
+        [&] {
+            for (double T : {0.5, 5.0, 12.0, 16.0, 20.5, 23.0, 28.0}) renderAt(*scene, T, 0.05, 1);
+        },
+        &target));
 }
 
 // What the header lists: fog off even after the creatures' windows, and the

@@ -5,12 +5,17 @@
 #include "toolkit/draw.h"
 
 #include "platform/gl.h"
+#include "toolkit/layer_stack.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -478,11 +483,12 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     batch.reserve(5);
     auto batched = [&] {
         batch.begin();
-        for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, f.r, f.g, f.b));
-        for (const auto& q : turned) EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], 0.4, 0.2, 0.1));
-        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 0.25, 0.5, 0.75));
-        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, 1, 1, 1));  // full
-        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, 1, 1, 1));
+        for (const Facing& f : facing) EXPECT_TRUE(batch.addFacing(f.x, f.y, f.z, f.sx, f.sy, {f.r, f.g, f.b}));
+        for (const auto& q : turned)
+            EXPECT_TRUE(batch.addFacingTurned(0.2, -0.3, 0.1, q[0], q[1], q[2], {0.4, 0.2, 0.1}));
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, {0.25, 0.5, 0.75}));
+        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1, {1, 1, 1}));  // full
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1, {1, 1, 1}));
         batch.draw();
     };
     const std::vector<FedVertex> expected = feedback(oneByOne);
@@ -540,26 +546,33 @@ TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
     });
     QuadBatch batch;
     batch.reserve(2);
-    const std::vector<FedVertex> fed = feedback([&] {
-        batch.begin();
-        // The colours given are not used.
-        EXPECT_TRUE(batch.addBeam(eye, from, to, w, 1.0, 1.0, 1.0));
-        EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, 1.0, 1.0, 1.0));
-        batch.drawInCurrentColour();
-    });
-    ASSERT_EQ(fed.size(), expected.size());
-    ASSERT_FALSE(fed.empty());
-    for (std::size_t i = 0; i < fed.size(); ++i) {
-        EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i;
-        EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i;
-        EXPECT_EQ(fed[i].r, expected[i].r) << i;
-        EXPECT_EQ(fed[i].g, expected[i].g) << i;
-        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    // The colours given are not used; the quads may be given none.
+    for (const bool given : {true, false}) {
+        const std::vector<FedVertex> fed = feedback([&] {
+            batch.begin();
+            if (given) {
+                EXPECT_TRUE(batch.addBeam(eye, from, to, w, {1.0, 1.0, 1.0}));
+                EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3, {1.0, 1.0, 1.0}));
+            } else {
+                EXPECT_TRUE(batch.addBeam(eye, from, to, w));
+                EXPECT_TRUE(batch.addFacing(0.2, 0.1, 0.0, 0.3, 0.3));
+            }
+            batch.drawInCurrentColour();
+        });
+        ASSERT_EQ(fed.size(), expected.size()) << given;
+        ASSERT_FALSE(fed.empty());
+        for (std::size_t i = 0; i < fed.size(); ++i) {
+            EXPECT_NEAR(fed[i].x, expected[i].x, 2e-3) << i << " " << given;
+            EXPECT_NEAR(fed[i].y, expected[i].y, 2e-3) << i << " " << given;
+            EXPECT_EQ(fed[i].r, expected[i].r) << i << " " << given;
+            EXPECT_EQ(fed[i].g, expected[i].g) << i << " " << given;
+            EXPECT_EQ(fed[i].b, expected[i].b) << i << " " << given;
+        }
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_FLOAT_EQ(colour[1], 0.1f) << given;
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY)) << given;
     }
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
-    EXPECT_FLOAT_EQ(colour[1], 0.1f);
-    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
 }
 
 // A sprite lit only in its middle, drawn (one, one): the batch's quads cut to an
@@ -635,12 +648,12 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     batch.reserve(7);
     const auto cut = picture([&] {
         batch.begin();
-        EXPECT_TRUE(batch.addFacingWithin(0.3, -0.2, 0.4, 0.5, 0.4, s, t, 8, 0.9, 0.6, 0.3));
-        EXPECT_TRUE(batch.addBeamWithin(eye, from, to, w, s, t, 8, 0.4, 0.8, 0.5));
+        EXPECT_TRUE(batch.addFacingWithin(0.3, -0.2, 0.4, 0.5, 0.4, QuadOutline{s, t, 8}, {0.9, 0.6, 0.3}));
+        EXPECT_TRUE(batch.addBeamWithin(eye, from, to, w, QuadOutline{s, t, 8}, {0.4, 0.8, 0.5}));
         EXPECT_EQ(batch.size(), 6) << "three quads to an octagon";
-        EXPECT_FALSE(batch.addFacingWithin(0, 0, 0, 1, 1, s, t, 8, 1, 1, 1)) << "past the capacity";
-        EXPECT_TRUE(batch.addQuad(corners, coords, 0.7, 0.7, 0.7));
-        EXPECT_FALSE(batch.addQuad(corners, coords, 1, 1, 1));
+        EXPECT_FALSE(batch.addFacingWithin(0, 0, 0, 1, 1, QuadOutline{s, t, 8}, {1, 1, 1})) << "past the capacity";
+        EXPECT_TRUE(batch.addQuad(corners, coords, {0.7, 0.7, 0.7}));
+        EXPECT_FALSE(batch.addQuad(corners, coords, {1, 1, 1}));
         batch.draw();
     });
     int worst = 0, brightest = 0;
@@ -656,7 +669,7 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     const auto single = picture(oneColour);
     const auto current = picture([&] {
         batch.begin();
-        EXPECT_TRUE(batch.addQuad(corners, coords, 0.0, 0.0, 0.0));
+        EXPECT_TRUE(batch.addQuad(corners, coords, {0.0, 0.0, 0.0}));
         glColor3d(0.7, 0.7, 0.7);
         batch.drawInCurrentColour();
     });
@@ -668,6 +681,257 @@ TEST_F(DrawGL, QuadBatchCutToAnOutlineAddsWhatTheWholeQuadsAdd) {
     EXPECT_FLOAT_EQ(colour[0], 0.7f);
     glDeleteTextures(1, &texture);
     glClearColor(0, 0, 0, 0);
+}
+
+// --- layer stack ---------------------------------------------------------------------------
+
+// A noise texture (64x64, repeating, filtered) and a picture to draw layers over.
+GLuint noiseTexture(std::uint32_t seed) {
+    std::vector<std::uint8_t> rgb(64 * 64 * 3);
+    for (std::uint8_t& b : rgb) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    uploadTextureRGB(texture, 64, 64, rgb.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+void layer(StackedLayer* l, GLuint texture, LayerBlend blend, double r, double g, double b, double size) {
+    l->texture = texture;
+    l->blend = blend;
+    l->colour[0] = r;
+    l->colour[1] = g;
+    l->colour[2] = b;
+    l->scale[0] = l->scale[1] = l->size[0] = l->size[1] = size;
+}
+
+// The stacks the scenes draw, in small: whole pictures zoomed about the centre behind a
+// darkening layer and before a black one; copies at their own distances under a
+// perspective (each drawn in the farthest copy's quad); rows of jittered coordinates and
+// three widths, cut along their diagonals in one pass.
+struct StackCase {
+    const char* name;
+    StackedLayer layers[5];
+    int count;
+    int drawn;
+    LayerRows rows;
+    bool perspective;
+};
+
+constexpr int kCutRows = 16;
+double cutEdges[kCutRows + 1];
+double cutCorners[3][kCutRows][4][2];
+
+std::vector<StackCase> stackCases(const GLuint textures[3]) {
+    std::vector<StackCase> cases(3);
+    StackCase& zoomed = cases[0];
+    zoomed.name = "zoomed pictures";
+    layer(&zoomed.layers[0], textures[2], LayerBlend::Darken, 0.4, 0.5, 0.6, 1.1);
+    layer(&zoomed.layers[1], textures[0], LayerBlend::Add, 0.5, 0.3, 0.2, 1.2);
+    layer(&zoomed.layers[2], textures[1], LayerBlend::Add, 0.1, 0.4, 0.3, 1.35);
+    layer(&zoomed.layers[3], textures[0], LayerBlend::Add, 0.3, 0.2, 0.45, 1.5);
+    layer(&zoomed.layers[4], textures[1], LayerBlend::Add, 0.0, 0.0, 0.0, 1.7);  // adds nothing
+    zoomed.layers[2].scale[0] = zoomed.layers[2].size[0] = 1.25;  // wider than it is high
+    zoomed.count = 5;
+    zoomed.drawn = 3;
+    zoomed.perspective = false;
+
+    StackCase& distant = cases[1];
+    distant.name = "copies at their distances";
+    for (int n = 0; n < 4; ++n) {
+        const double d = 2.0 - 0.125 * n;
+        layer(&distant.layers[n], textures[n % 2], LayerBlend::Add, 0.3, 0.25 + 0.1 * n, 0.2, 1.0 / d);
+        distant.layers[n].scale[0] = distant.layers[n].scale[1] = 1.0;
+        distant.layers[n].at[2] = -d;
+    }
+    distant.count = 4;
+    distant.drawn = 0;
+    distant.perspective = true;
+
+    StackCase& cut = cases[2];
+    cut.name = "jittered rows";
+    std::uint32_t state = 5;
+    auto jitter = [&] {
+        state = state * 1664525u + 1013904223u;
+        return 0.4 * (state >> 8) / 16777216.0;
+    };
+    for (int n = 0; n <= kCutRows; ++n) cutEdges[n] = 2.0 * n / kCutRows - 1.0;
+    for (int L = 0; L < 3; ++L) {
+        for (int n = 0; n < kCutRows; ++n) {
+            const double t0 = 2.0 * n / kCutRows, t1 = 2.0 * (n + 1) / kCutRows;
+            const double c[4][2] = {{jitter(), t0}, {2.0, t0}, {2.0, t1}, {jitter(), t1}};
+            for (int k = 0; k < 4; ++k) {
+                cutCorners[L][n][k][0] = c[k][0];
+                cutCorners[L][n][k][1] = c[k][1];
+            }
+        }
+        layer(&cut.layers[L], textures[L], LayerBlend::Add, 0.2 + 0.1 * L, 0.3, 0.4 - 0.1 * L, 1.1 + 0.1 * L);
+        cut.layers[L].scale[1] = cut.layers[L].size[1] = 1.0;
+        cut.layers[L].corners = cutCorners[L];
+    }
+    cut.count = 3;
+    cut.drawn = 2;
+    cut.rows.count = kCutRows;
+    cut.rows.edges = cutEdges;
+    cut.perspective = false;
+    return cases;
+}
+
+// What the layers leave that the next drawing finds.
+struct LeftBehind {
+    GLfloat colour[4], texCoord[4], modelview[16];
+    GLint texture, source, destination, activeUnit;
+    GLboolean blending;
+    bool operator==(const LeftBehind& o) const {
+        return std::equal(colour, colour + 4, o.colour) && std::equal(texCoord, texCoord + 4, o.texCoord) &&
+               std::equal(modelview, modelview + 16, o.modelview) && texture == o.texture && source == o.source &&
+               destination == o.destination && activeUnit == o.activeUnit && blending == o.blending;
+    }
+};
+
+LeftBehind leftBehind() {
+    LeftBehind l;
+    glGetFloatv(GL_CURRENT_COLOR, l.colour);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, l.texCoord);
+    glGetFloatv(GL_MODELVIEW_MATRIX, l.modelview);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &l.texture);
+    glGetIntegerv(GL_BLEND_SRC, &l.source);
+    glGetIntegerv(GL_BLEND_DST, &l.destination);
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &l.activeUnit);
+    l.blending = glIsEnabled(GL_BLEND);
+    return l;
+}
+
+// One pass and the passes draw the same picture within a level or two per pixel, and
+// leave the same state behind.
+TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
+    LayerStack stack;
+    stack.prepare(5, kCutRows);
+    if (stack.units < 5) GTEST_SKIP() << "no texture combiner for five layers on this driver";
+    const int units = stack.units;
+    const GLuint textures[3] = {noiseTexture(1), noiseTexture(2), noiseTexture(3)};
+    const GLuint backdrop = noiseTexture(4);
+    for (const StackCase& c : stackCases(textures)) {
+        auto picture = [&](int withUnits, LeftBehind* left) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            if (c.perspective) gluPerspective(45.0, 1.0, 0.1, 10.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_TEXTURE_2D);
+            glDisable(GL_BLEND);
+            glColor3f(0.5f, 0.5f, 0.5f);
+            glBindTexture(GL_TEXTURE_2D, backdrop);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            drawUnitQuad();  // a picture for the darkening layer to darken (not in view under the perspective)
+            glTranslated(0.0, 0.0, c.perspective ? 0.0 : -0.5);
+            stack.units = withUnits;
+            EXPECT_EQ(stack.method(c.layers, c.count, c.drawn, c.rows) == LayerMethod::OnePass, withUnits > 0)
+                << c.name;
+            stack.draw(c.layers, c.count, c.drawn, c.rows);
+            *left = leftBehind();
+            std::vector<unsigned char> rgb(kSize * kSize * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            glDisable(GL_TEXTURE_2D);
+            return rgb;
+        };
+        LeftBehind byPasses, inOnePass;
+        const std::vector<unsigned char> passes = picture(0, &byPasses);
+        const std::vector<unsigned char> onePass = picture(units, &inOnePass);
+        int worst = 0;
+        long lit = 0, total = 0;
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            const int d = std::abs(passes[i] - onePass[i]);
+            worst = std::max(worst, d);
+            total += d;
+            lit += passes[i] > 60;
+        }
+        EXPECT_GT(lit, static_cast<long>(passes.size()) / 2) << c.name << ": the layers show";
+        EXPECT_LE(worst, 2) << c.name;
+        EXPECT_LT(static_cast<double>(total) / passes.size(), 0.5) << c.name;
+        EXPECT_TRUE(byPasses == inOnePass) << c.name << ": what the passes leave";
+        EXPECT_EQ(static_cast<GLuint>(inOnePass.texture), c.layers[c.count - 1].texture) << c.name;
+    }
+    stack.units = units;
+    glDeleteTextures(3, textures);
+    glDeleteTextures(1, &backdrop);
+}
+
+// One pass only where it draws what the passes draw: the driver's units and combiner, no
+// fog, a drawn layer among the added ones, rows that line up, and cut rows within the
+// drawn one.
+TEST_F(DrawGL, LayerStackTakesOnePassOnlyWhereItDrawsWhatThePassesDraw) {
+    LayerStack stack;
+    stack.prepare(5, kCutRows);
+    if (stack.units < 5) GTEST_SKIP() << "no texture combiner for five layers on this driver";
+    const int units = stack.units;
+    const GLuint textures[3] = {1, 2, 3};
+    const std::vector<StackCase> stacks = stackCases(textures);
+    const StackCase &zoomed = stacks[0], &cut = stacks[2];
+    struct Case {
+        const char* what;
+        int units;
+        bool fog;
+        int drawn;              // in the zoomed stack, or the cut one's with its changes below
+        bool cutRows;
+        double widestCut;       // the cut stack's first layer's width
+        double firstCutHeight;  // its height
+        int rowsPrepared;
+        LayerMethod method;
+    };
+    const Case cases[] = {
+        {"three added layers, five units", units, false, 3, false, 1.1, 1.0, kCutRows, LayerMethod::OnePass},
+        {"no combiner", 0, false, 3, false, 1.1, 1.0, kCutRows, LayerMethod::Passes},
+        {"two units for three layers", 2, false, 3, false, 1.1, 1.0, kCutRows, LayerMethod::Passes},
+        {"under fog", units, true, 3, false, 1.1, 1.0, kCutRows, LayerMethod::Passes},
+        {"drawn: the darkening layer", units, false, 0, false, 1.1, 1.0, kCutRows, LayerMethod::Passes},
+        {"drawn: the black added layer", units, false, 4, false, 1.1, 1.0, kCutRows, LayerMethod::OnePass},
+        {"cut rows", units, false, 2, true, 1.1, 1.0, kCutRows, LayerMethod::OnePass},
+        {"cut rows, one wider than the drawn", units, false, 2, true, 1.4, 1.0, kCutRows, LayerMethod::Passes},
+        {"rows of other heights", units, false, 2, true, 1.1, 0.9, kCutRows, LayerMethod::Passes},
+        {"more rows than prepared", units, false, 2, true, 1.1, 1.0, kCutRows - 1, LayerMethod::Passes},
+    };
+    for (const Case& c : cases) {
+        stack.prepare(5, c.rowsPrepared);
+        stack.units = c.units;
+        if (c.fog) glEnable(GL_FOG);
+        StackCase s = c.cutRows ? cut : zoomed;
+        s.layers[0].size[0] = c.cutRows ? c.widestCut : s.layers[0].size[0];
+        s.layers[0].size[1] = c.cutRows ? c.firstCutHeight : s.layers[0].size[1];
+        EXPECT_EQ(stack.method(s.layers, s.count, c.drawn, s.rows), c.method) << c.what;
+        glDisable(GL_FOG);
+    }
+    // A stack whose added layers are all black but one: a pass is all there is to draw.
+    StackCase lone = zoomed;
+    lone.layers[1].colour[0] = lone.layers[1].colour[1] = lone.layers[1].colour[2] = 0.0;
+    lone.layers[2].colour[0] = lone.layers[2].colour[1] = lone.layers[2].colour[2] = 0.0;
+    stack.prepare(5, 1);
+    stack.units = units;
+    EXPECT_EQ(stack.method(lone.layers, lone.count, 3, lone.rows), LayerMethod::Passes);
+}
+
+// The layer stack combines only where the driver names the combiner. The fallback label
+// runs this on a driver told to hide extensions (MESA_EXTENSION_OVERRIDE): then every
+// one it was told to hide is gone, the combiner among them, so its pictures are the
+// designed passes'.
+TEST_F(DrawGL, TheLayerStackCombinesWhereTheDriverHasTheCombinerAndHiddenExtensionsAreGone) {
+    LayerStack stack;
+    stack.prepare(5, 1);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    EXPECT_EQ(stack.units, hasExtension("GL_ATI_texture_env_combine3") ? units : 0);
+    const char* override = std::getenv("MESA_EXTENSION_OVERRIDE");
+    for (const char* at = override ? std::strchr(override, '-') : nullptr; at; at = std::strchr(at + 1, '-')) {
+        const char* end = std::strchr(at, ' ');
+        const std::string name(at + 1, end ? end : at + std::strlen(at));
+        EXPECT_FALSE(hasExtension(name.c_str())) << name << " is still there";
+    }
 }
 
 // --- pixel transfer ------------------------------------------------------------------------

@@ -37,9 +37,9 @@ Rgb Image::get(int x, int y) const {
 }
 
 Rgb Image::sample(float u, float v) const {
-    float fx = std::clamp(u * width - 0.5f, 0.0f, float(width - 1));
-    float fy = std::clamp(v * height - 0.5f, 0.0f, float(height - 1));
-    int x0 = int(fx), y0 = int(fy);
+    float fx = std::clamp(u * width - 0.5f, 0.0f, static_cast<float>(width - 1));
+    float fy = std::clamp(v * height - 0.5f, 0.0f, static_cast<float>(height - 1));
+    int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
     int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
     float tx = fx - x0, ty = fy - y0;
     Rgb a = mix(get(x0, y0), get(x1, y0), tx);
@@ -57,8 +57,8 @@ std::vector<uint8_t> toBytes(const Image& img) {
             const float* p = img.at(x, y);
             for (int c = 0; c < 3; ++c) {
                 float v = p[c];
-                int b = v <= 0.0f ? 0 : int(std::floor(std::min(v, 1.0f) * 255.0f + d));
-                out[(size_t(y) * img.width + x) * 3 + c] = uint8_t(std::clamp(b, 0, 255));
+                int b = v <= 0.0f ? 0 : static_cast<int>(std::floor(std::min(v, 1.0f) * 255.0f + d));
+                out[(static_cast<size_t>(y) * img.width + x) * 3 + c] = static_cast<uint8_t>(std::clamp(b, 0, 255));
             }
         }
     return out;
@@ -87,8 +87,8 @@ void addEllipseGlow(Image& img, float cx, float cy, float rx, float ry, float an
                     float power) {
     float c = std::cos(angle), s = std::sin(angle);
     float reach = std::max(rx, ry) + 1;
-    int x0 = std::max(0, int(cx - reach)), x1 = std::min(img.width - 1, int(cx + reach) + 1);
-    int y0 = std::max(0, int(cy - reach)), y1 = std::min(img.height - 1, int(cy + reach) + 1);
+    int x0 = std::max(0, static_cast<int>(cx - reach)), x1 = std::min(img.width - 1, static_cast<int>(cx + reach) + 1);
+    int y0 = std::max(0, static_cast<int>(cy - reach)), y1 = std::min(img.height - 1, static_cast<int>(cy + reach) + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
@@ -102,10 +102,10 @@ void addLineGlow(Image& img, float x0, float y0, float x1, float y1, float halfW
                  float power) {
     float dx = x1 - x0, dy = y1 - y0;
     float len2 = std::max(dx * dx + dy * dy, 1e-6f);
-    int bx0 = std::max(0, int(std::min(x0, x1) - halfWidth - 1));
-    int bx1 = std::min(img.width - 1, int(std::max(x0, x1) + halfWidth + 1));
-    int by0 = std::max(0, int(std::min(y0, y1) - halfWidth - 1));
-    int by1 = std::min(img.height - 1, int(std::max(y0, y1) + halfWidth + 1));
+    int bx0 = std::max(0, static_cast<int>(std::min(x0, x1) - halfWidth - 1));
+    int bx1 = std::min(img.width - 1, static_cast<int>(std::max(x0, x1) + halfWidth + 1));
+    int by0 = std::max(0, static_cast<int>(std::min(y0, y1) - halfWidth - 1));
+    int by1 = std::min(img.height - 1, static_cast<int>(std::max(y0, y1) + halfWidth + 1));
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x) {
             float px = x + 0.5f - x0, py = y + 0.5f - y0;
@@ -140,22 +140,22 @@ void boxBlur(Image& img, int radius, int passes) {
             for (int c = 0; c < 3; ++c) {
                 float sum = 0;
                 for (int k = -radius; k <= radius; ++k)
-                    sum += img.px[(size_t(y) * w + std::clamp(k, 0, w - 1)) * 3 + c];
+                    sum += img.px[(static_cast<size_t>(y) * w + std::clamp(k, 0, w - 1)) * 3 + c];
                 for (int x = 0; x < w; ++x) {
-                    tmp[(size_t(y) * w + x) * 3 + c] = sum * norm;
+                    tmp[(static_cast<size_t>(y) * w + x) * 3 + c] = sum * norm;
                     int xo = std::clamp(x - radius, 0, w - 1), xi = std::clamp(x + radius + 1, 0, w - 1);
-                    sum += img.px[(size_t(y) * w + xi) * 3 + c] - img.px[(size_t(y) * w + xo) * 3 + c];
+                    sum += img.px[(static_cast<size_t>(y) * w + xi) * 3 + c] - img.px[(static_cast<size_t>(y) * w + xo) * 3 + c];
                 }
             }
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
                 float sum = 0;
                 for (int k = -radius; k <= radius; ++k)
-                    sum += tmp[(size_t(std::clamp(k, 0, h - 1)) * w + x) * 3 + c];
+                    sum += tmp[(static_cast<size_t>(std::clamp(k, 0, h - 1)) * w + x) * 3 + c];
                 for (int y = 0; y < h; ++y) {
-                    img.px[(size_t(y) * w + x) * 3 + c] = sum * norm;
+                    img.px[(static_cast<size_t>(y) * w + x) * 3 + c] = sum * norm;
                     int yo = std::clamp(y - radius, 0, h - 1), yi = std::clamp(y + radius + 1, 0, h - 1);
-                    sum += tmp[(size_t(yi) * w + x) * 3 + c] - tmp[(size_t(yo) * w + x) * 3 + c];
+                    sum += tmp[(static_cast<size_t>(yi) * w + x) * 3 + c] - tmp[(static_cast<size_t>(yo) * w + x) * 3 + c];
                 }
             }
     }
@@ -173,13 +173,13 @@ uint32_t hash32(uint32_t x) {
 }
 
 float hashUnit(int x, int y, uint32_t seed) {
-    uint32_t h = hash32(uint32_t(x) * 73856093u ^ hash32(uint32_t(y) * 19349663u ^ seed));
+    uint32_t h = hash32(static_cast<uint32_t>(x) * 73856093u ^ hash32(static_cast<uint32_t>(y) * 19349663u ^ seed));
     return (h >> 8) * (1.0f / 16777216.0f);
 }
 
 float valueNoise(float x, float y, int periodX, int periodY, uint32_t seed) {
     float fx = std::floor(x), fy = std::floor(y);
-    int ix = int(fx), iy = int(fy);
+    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     float tx = x - fx, ty = y - fy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
@@ -238,7 +238,7 @@ const char* fontPath(Font f) {
 
 const LoadedFont& loadFont(Font f) {
     static std::map<int, LoadedFont> cache;
-    LoadedFont& lf = cache[int(f)];
+    LoadedFont& lf = cache[static_cast<int>(f)];
     if (lf.ok) return lf;
     FILE* file = std::fopen(fontPath(f), "rb");
     if (!file) {
@@ -249,10 +249,10 @@ const LoadedFont& loadFont(Font f) {
     std::fseek(file, 0, SEEK_END);
     long n = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    lf.data.resize(size_t(n));
-    size_t got = std::fread(lf.data.data(), 1, size_t(n), file);
+    lf.data.resize(static_cast<size_t>(n));
+    size_t got = std::fread(lf.data.data(), 1, static_cast<size_t>(n), file);
     std::fclose(file);
-    if (got != size_t(n) || !stbtt_InitFont(&lf.info, lf.data.data(), 0)) {
+    if (got != static_cast<size_t>(n) || !stbtt_InitFont(&lf.info, lf.data.data(), 0)) {
         std::fprintf(stderr, "datagen: the font %s is not readable\n", fontPath(f));
         std::exit(1);
     }
@@ -301,12 +301,12 @@ float drawTextMask(std::vector<float>& mask, int width, int height, Font font, f
                       unsigned char* bmp = stbtt_GetCodepointBitmapSubpixel(
                           &lf.info, scale, scale, shiftX, shiftY, cp, &w, &h, &xoff, &yoff);
                       if (!bmp) return;
-                      int ox = int(std::floor(px)) + xoff, oy = int(std::floor(baseline)) + yoff;
+                      int ox = static_cast<int>(std::floor(px)) + xoff, oy = static_cast<int>(std::floor(baseline)) + yoff;
                       for (int j = 0; j < h; ++j)
                           for (int i = 0; i < w; ++i) {
                               int tx = ox + i, ty = oy + j;
                               if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
-                              float& m = mask[size_t(ty) * width + tx];
+                              float& m = mask[static_cast<size_t>(ty) * width + tx];
                               m = std::max(m, bmp[j * w + i] / 255.0f);
                           }
                       stbtt_FreeBitmap(bmp, nullptr);
@@ -316,7 +316,7 @@ float drawTextMask(std::vector<float>& mask, int width, int height, Font font, f
 void addGlowText(Image& img, Font font, float pixelHeight, float cx, float baseline,
                  const std::string& text, Rgb colour, Rgb glowColour, int glowRadius,
                  float tracking) {
-    std::vector<float> mask(size_t(img.width) * img.height, 0.0f);
+    std::vector<float> mask(static_cast<size_t>(img.width) * img.height, 0.0f);
     float w = textWidth(font, pixelHeight, text, tracking);
     drawTextMask(mask, img.width, img.height, font, pixelHeight, cx - w * 0.5f, baseline, text,
                  tracking);

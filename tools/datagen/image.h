@@ -30,9 +30,9 @@ struct Image {
     std::vector<float> px;  // width * height * 3, top row first
 
     Image() = default;
-    Image(int w, int h) : width(w), height(h), px(size_t(w) * h * 3, 0.0f) {}
-    float* at(int x, int y) { return &px[(size_t(y) * width + x) * 3]; }
-    const float* at(int x, int y) const { return &px[(size_t(y) * width + x) * 3]; }
+    Image(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h * 3, 0.0f) {}
+    float* at(int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 3]; }
+    const float* at(int x, int y) const { return &px[(static_cast<size_t>(y) * width + x) * 3]; }
     void set(int x, int y, Rgb c);
     void add(int x, int y, Rgb c, float k);
     Rgb get(int x, int y) const;

@@ -37,8 +37,9 @@ const PictureRow kPictures[] = {
     {"superfilm3.jpg", 256, 256, K::FilmGrain, B420R, paintFilmGrain,
      "film grain id 90000: a shifted, turned full-screen quad, white at the scene's opacity, "
      "(src alpha, 1 - src alpha); scenes 0, 2, 4, 5 (never under 0.23), 6, 7, 9",
-     "old stock: warm mid grey with grain, dust, hairs and scratches, so that it tints and "
-     "flickers the picture rather than darkening it"},
+     "old stock: warm mid grey with a fine even grain, a little dust, two faint hairs and a few "
+     "short low-contrast scratches, so that it tints and flickers the picture rather than "
+     "darkening it, and reads as film where scene 2 lays it opaque"},
 
     // ---- capture targets -------------------------------------------------------
     {"256c.jpg", 256, 256, K::CaptureTarget, B420, paintCapture,
@@ -74,10 +75,9 @@ const PictureRow kPictures[] = {
      "head 0.64 in (0.4, 0.8, 1) on a body 1.53 in (0.3, 0.5, 0.7), (1, 0.3, 0.3) or "
      "(1, 1, 0.3), side sprites (0.12, 0.22, 0.6), fins (0.4, 0.7, 1) + h; "
      "scene 6 id 300: loaded only",
-     "grey ring, dark inside, brightest at r 0.78, black from 0.9: a filled disc lies under "
-     "the head and the equally large blue sides and comes out pink or white; as a ring the "
-     "body shows its own red or yellow round the head's smaller ring, but where the sides' "
-     "rings cross it"},
+     "grey body, partly filled: dim mottled flesh, a brighter soft edge at r 0.75, black from "
+     "0.93, so the red or yellow body shows round the head and under the blue sides without "
+     "turning pink or white, and reads as a body, not a target"},
     {"blob41.jpg", 128, 128, K::Sprite, P420R, paintGlowReef,
      "scene 5 id 100, both passes, (one, one): ring sprites (0.1, 0.3, 0.6) and tendril ribbons "
      "(0.05, 1.15, 0.45), 1600 mesh sparks (0.2, 0.55, 0.65) a, bubbles and streaks; sphere map "
@@ -94,11 +94,12 @@ const PictureRow kPictures[] = {
      "beads (0.3, 1, 1.4), torus halo white (glow) and (0.7, 0.2, 0.2) (window)",
      "grey glow, black from r = 0.6 on: white sparks, blue corners, reddish-white streaks that "
      "leave the title stage dark where they pass the eye"},
-    {"blobor.jpg", 128, 128, K::Sprite, B420, paintGlowSoft,
+    {"blobor.jpg", 128, 128, K::Sprite, B420, paintGlowFaintHalo,
      "scene 0 id 300, (one, one): offscreen sprites (f + 0.15, f + 0.25, f + 0.2), window sprites "
      "(f + 0.05, 0.6f + 0.08, 0.35f), second set (0.9e + 0.05, 0.2e + 0.05, 0.1e), ribbons "
      "(0.4, 0.5, 1) e along t",
-     "grey glow: warm, red and blue as each layer colours it"},
+     "grey glow, a bright core in a faint halo: warm, red and blue as each layer colours it; the "
+     "45 offscreen sprites' unlit floor leaves the title's band dark in the capture"},
     {"blobor2.jpg", 128, 128, K::Sprite, P422, paintGlowSoft,
      "scene 1 id 100: wire sprites (0.05, 0.2, 0.6), (one, one); scene 7 id 100: motes "
      "(f, 0.6f, 0.3f), halos (o, 0.8o, 0.8o), beams (1.7, 1.4, 0.8), (one, one), and ink "
@@ -122,8 +123,8 @@ const PictureRow kPictures[] = {
      "toward the viewer; scene 4 id 100: offscreen blobs white, streaks (0.3, 0.7, 1) kb; scene 9 "
      "id 100: glints (0.2, 0.7, 1.1) b, up-streaks (0.01, 0.33, 0.58); all (one, one), beams with "
      "s across and t along",
-     "grey, soft across and long along, round as a facing sprite: blue streaks and grey rays as "
-     "drawn"},
+     "grey, soft across and long along, round as a facing sprite, a low core and a steep fall: "
+     "blue streaks and grey rays that stay short of white where dozens overlap"},
     {"blobortest3.jpg", 64, 64, K::Sprite, B444, paintDot,
      "scene 9 id 103: dot screen, (zero, 1 - src colour) in U grey",
      "white dot on black: round dark dots"},
@@ -136,7 +137,8 @@ const PictureRow kPictures[] = {
      "grey ring with rays: blue in the glow, grey in the window"},
     {"d.jpg", 64, 64, K::Sprite, B420, paintDust,
      "scene 2 id 400: dust sprites (0.4, 0.4, 0.5) level, (one, one)",
-     "grey mote: faintly blue dust"},
+     "grey mote, a disc bright nearly to its soft rim: faintly blue dust that lifts the dark "
+     "stretch"},
     {"mask2.jpg", 64, 64, K::Sprite, P444, paintSparkStar,
      "scene 4 id 206: 219 spinning spark sprites (0.3, 0.6, 1) b, (one, one), fogged",
      "grey four-pointed spark: blue sparks"},
@@ -176,7 +178,8 @@ const PictureRow kPictures[] = {
     {"envmap5ac.jpg", 256, 256, K::SphereMap, B444, paintChromePanels,
      "scene 1 id 101: chrome face, lit (ambient (1.6, 0.6, 0.6), diffuse 1.5), modulate; "
      "scene 6 id 200: lit, fogged bands (diffuse (1.4, 1.5, 1.5), fog (0.35, 0.5, 0.9))",
-     "grey chrome with light panels: the light and the fog give the colour"},
+     "dim grey chrome, a thin horizon and narrow bright panels: the light and the fog give the "
+     "colour, and the lit bands stay short of white"},
     {"envmap5ad.jpg", 128, 128, K::SphereMap, P440, paintSkyDusk, "scene 5 id 203: loaded only",
      "dusk sky (never seen)"},
     {"seamless2.jpg", 256, 256, K::SphereMap, P420R, paintCaustics,
@@ -188,21 +191,23 @@ const PictureRow kPictures[] = {
      "scene 0 id 900: the fluid sheet, modulate, white, offscreen; captured, blurred, smeared "
      "(red and blue from red), laid ten times (1.9, 2.8, 8.9) e; clamps against black after "
      "frame 1",
-     "marbled blue and orange bands in their own colours, a dark border"},
+     "deep blue marble with a few broad-spaced orange veins in their own colours, a dark border: "
+     "the capture is read by its red, so five darkening copies leave the title standing where "
+     "the sheet is dark, and the veins' red makes the blue wash"},
     {"seamless2b.jpg", 256, 256, K::Pattern, B420, paintWaterTile,
      "scene 1 id 81 (alpha from seamless2balpha.jpg): water unit 1, combine modulate over the "
      "lit colour plus the offscreen picture, repeat",
      "grey caustic tile: the sculpture's blue picture shows through the water; tiles"},
     {"seamless2balpha.jpg", 256, 256, K::AlphaMask, MASK, paintWaterTileAlpha,
      "alpha of scene 1 id 81 (partner seamless2b.jpg): alpha test > 0.2 cuts holes",
-     "noise with holes where it is low; tiles"},
+     "opaque, with many small holes where a fine noise dips (about a ninth of the area); tiles"},
     {"thestrips.jpg", 256, 64, K::Pattern, P420, paintStrand,
      "scene 1 id 200 (alpha from thestripsalpha.jpg): 15 strands (0.8, 0.8, 1) b, (src alpha, "
      "one), alpha test > 0.1, s along (repeats)",
-     "grey beaded filament: pale blue-white strands"},
+     "dim grey beaded filament, thin: faint pale blue-white strands"},
     {"thestripsalpha.jpg", 256, 64, K::AlphaMask, MASKP, paintStrandAlpha,
      "alpha of scene 1 id 200 (partner thestrips.jpg): alpha test > 0.1",
-     "filament thinning between the beads"},
+     "thin filament, thinner between the beads"},
     {"blasphb1.jpg", 256, 256, K::Pattern, B422, paintMist,
      "scene 8 id 320: look-down overlay, white at alpha up to 0.13, (src alpha, 1 - src alpha), "
      "t scrolls",
@@ -267,7 +272,9 @@ const PictureRow kPictures[] = {
     {"girl.jpg", 256, 256, K::Billboard, P420, paintPortrait,
      "scene 2 id 200: portrait billboards (c, c, c), (one, one); flash (1, 1, 1, 0.3 sin), "
      "(src alpha, one)",
-     "warm-lit portrait on a dark ground turning black at the edges, in its own colours"},
+     "warm-lit portrait on a dark ground turning black at the edges, in its own colours: "
+     "smooth edges (4 x 4 rays a pixel), soft key light with occlusion, brows and lashes, "
+     "soft wispy hair"},
     {"ked1.jpg", 256, 256, K::Billboard, B440R, paintSeascape,
      "scene 8 id 450: strip-grid picture and fade quad, white at alpha, (src alpha, "
      "1 - src alpha), clamped",
@@ -276,7 +283,8 @@ const PictureRow kPictures[] = {
      "scene 7 id 901: banner in the feedback pass, (0.3, 0.4, 1)(1 - e) at alpha g + 0.15, "
      "(src alpha, 1 - src alpha); scene 8 id 451 (alpha from man_alpha.jpg): figure billboard, "
      "white at alpha up to 0.7",
-     "nearly grey walking figures: a blue banner, the figure as it is"},
+     "eight different, nearly grey people walking, soft-edged, each at its own point of the "
+     "stride: a blue banner, the figures as they are"},
     {"man_alpha.jpg", 512, 64, K::AlphaMask, MASK, paintFiguresAlpha,
      "alpha of scene 8 id 451 (partner man_regular.jpg)", "the figures' coverage"},
 
@@ -292,10 +300,10 @@ const PictureRow kPictures[] = {
     {"vesor3.jpg", 512, 128, K::Caption, B444, paintTitle,
      "scene 0 id 103: title pass 0 in grey ramps, (one, one); darkening strip at 0.7, "
      "(zero, 1 - src colour)",
-     "white title on black"},
+     "white title on black, the word across the middle 58 % and low in the strip"},
     {"vesor4.jpg", 512, 128, K::Caption, P420, paintTitleTrails,
      "scene 0 id 104: title trails, five stacked passes (0, 0.66, 1) j, (one, one)",
-     "blurred grey title: cyan-blue trails"},
+     "blurred grey title in the same layout: cyan-blue trails"},
     {"flower.jpg", 256, 256, K::Caption, B420, paintFlowerTitle,
      "scene 2 id 300: title, two turning facing quads (1, 1, 1 - e), (src alpha, one)",
      "pink flower emblem over the title in its own colours, yellowing as it pulses"},
@@ -305,13 +313,13 @@ const PictureRow kPictures[] = {
      "white lines on black with blank margins: dark captions"},
     {"orqrevived.jpg", 256, 128, K::Caption, B444, paintCardGroup,
      "scene 9 id 400: credit card 0, (zero, 1 - src colour) in (1, 1, 0.7), fogged",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"grked.jpg", 256, 128, K::Caption, P444, paintCardVisuals, "scene 9 id 401: credit card 1, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"musbrennic.jpg", 256, 128, K::Caption, B422, paintCardMusic, "scene 9 id 402: credit card 2, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
     {"codetolvan.jpg", 256, 128, K::Caption, P422, paintCardCode, "scene 9 id 403: credit card 3, as card 0",
-     "white text on black: a dark card"},
+     "bold white text on black, role and name: a dark card"},
 
     // ---- film grain layers -----------------------------------------------------
     {"grain.jpg", 256, 256, K::FilmGrain, B420, paintGrainAdditive,
@@ -332,9 +340,11 @@ const MeshRow kMeshes[] = {
      "scene 1 slot 202: beams between the first two vertices of every second triangle, "
      "(0.05, 0.1, 0.2) additive; scene 2 slot 103: beams on the edges of every third triangle, "
      "sparks on them, corner sprites from vertex 67",
-     "an open wire shape with at least 68 vertices"},
-    {"geo6.3dc", buildCrystalMesh, "scene 1 slot 204: lit crystal, scaled 4.8",
-     "faceted crystal"},
+     "two open wire cages, one inside the other, at least 68 vertices: the lake sees the outer "
+     "one round it, the mirror's camera swings round the inner one"},
+    {"geo6.3dc", buildCrystalMesh,
+     "scene 1 slot 204: lit crystal, scaled 4.8, seen from above, its light from below",
+     "slim faceted crystal, normals turned inward: lit through, the water seen between its prisms"},
     {"geo5.3dc", buildCrystalShellMesh,
      "scene 5 slot 2: a spark sprite per triangle (0.2, 0.55, 0.65) a x, five clusters in the "
      "wire ball's glow pass; then the shell darkens what lies behind, twice",
@@ -345,10 +355,12 @@ const MeshRow kMeshes[] = {
      "torus-knot tube"},
     {"flowers3.3dc", buildFlowerMesh, "scene 2 slot 102: lit flower mesh with sprites on every ninth vertex",
      "seven flowers on stems, z up"},
-    {"torus4.3dc", buildTorus4Mesh, "scene 5 slot 6: torus cluster, sphere-mapped, glow pass",
-     "torus"},
-    {"torus5.3dc", buildTorus5Mesh, "scene 5 slot 7: torus cluster rings, sphere-mapped, glow pass",
-     "thin torus"},
+    {"torus4.3dc", buildTorus4Mesh,
+     "scene 5 slot 6: torus cluster, scaled 1.75, sphere-mapped, glow pass, about 1.5 from the eye",
+     "small torus: the cluster is seen whole, not as a wall of glow"},
+    {"torus5.3dc", buildTorus5Mesh,
+     "scene 5 slot 7: torus cluster rings, scaled 1.4, 1.1 and 0.9, sphere-mapped, glow pass",
+     "thin small torus"},
     {"hedra1.3dc", buildPolyhedronMesh,
      "scene 6 slot 100: a beam per triangle between its first two vertices, sparks on every "
      "fourth vertex",
@@ -358,7 +370,8 @@ const MeshRow kMeshes[] = {
     {"empty.asc", buildWireBallAsc,
      "scene 5 list 1003: the wire balls, sphere-mapped (blob41.jpg), white in the glow pass and "
      "0.4 grey in the window; each object sized by the reader",
-     "cage of great circles, spiked core, equator band"},
+     "cage of great circles, a small core with thin needles out to the cage, equator band: from "
+     "inside the cage, arcs and rays round a bright middle"},
 };
 const size_t kMeshCount = sizeof(kMeshes) / sizeof(kMeshes[0]);
 

@@ -40,8 +40,8 @@ std::vector<uint8_t> encodeJpeg(const uint8_t* rgb, int width, int height, const
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
@@ -62,7 +62,7 @@ std::vector<uint8_t> encodeJpeg(const uint8_t* rgb, int width, int height, const
     jpeg_start_compress(&cinfo, TRUE);
     const int stride = width * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * stride);
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -88,11 +88,11 @@ bool decodeJpeg(const std::vector<uint8_t>& file, int* width, int* height,
     jpeg_read_header(&dinfo, TRUE);
     dinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&dinfo);
-    *width = int(dinfo.output_width);
-    *height = int(dinfo.output_height);
+    *width = static_cast<int>(dinfo.output_width);
+    *height = static_cast<int>(dinfo.output_height);
     rgb->assign(size_t(*width) * *height * 3, 0);
     while (dinfo.output_scanline < dinfo.output_height) {
-        JSAMPROW row = rgb->data() + size_t(dinfo.output_scanline) * *width * 3;
+        JSAMPROW row = rgb->data() + static_cast<size_t>(dinfo.output_scanline) * *width * 3;
         jpeg_read_scanlines(&dinfo, &row, 1);
     }
     jpeg_finish_decompress(&dinfo);

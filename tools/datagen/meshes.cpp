@@ -33,7 +33,7 @@ V3 unit(V3 a) {
 uint32_t addVertex(TriMesh& m, V3 p, V3 n) {
     m.positions.insert(m.positions.end(), {p.x, p.y, p.z});
     m.normals.insert(m.normals.end(), {n.x, n.y, n.z});
-    return uint32_t(m.vertexCount() - 1);
+    return static_cast<uint32_t>(m.vertexCount() - 1);
 }
 
 void addTriangle(TriMesh& m, uint32_t a, uint32_t b, uint32_t c) { m.indices.insert(m.indices.end(), {a, b, c}); }
@@ -42,7 +42,7 @@ V3 position(const TriMesh& m, uint32_t i) { return {m.positions[i * 3], m.positi
 
 // Area-weighted average of the faces around each vertex.
 void smoothNormals(TriMesh& m) {
-    std::vector<V3> acc(size_t(m.vertexCount()), V3{0, 0, 0});
+    std::vector<V3> acc(static_cast<size_t>(m.vertexCount()), V3{0, 0, 0});
     for (size_t t = 0; t < m.indices.size(); t += 3) {
         uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
         V3 n = cross(sub(position(m, b), position(m, a)), sub(position(m, c), position(m, a)));
@@ -73,10 +73,10 @@ void addFlatTriangle(TriMesh& m, V3 a, V3 b, V3 c, V3 inside = {0, 0, 0}) {
 // or not. Normals come from the faces.
 template <class F>
 void addGrid(TriMesh& m, int nu, int nv, bool wrapU, bool wrapV, F surface) {
-    uint32_t base = uint32_t(m.vertexCount());
+    uint32_t base = static_cast<uint32_t>(m.vertexCount());
     int cols = wrapU ? nu : nu + 1, rows = wrapV ? nv : nv + 1;
     for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < cols; ++i) addVertex(m, surface(float(i) / nu, float(j) / nv), V3{0, 0, 1});
+        for (int i = 0; i < cols; ++i) addVertex(m, surface(static_cast<float>(i) / nu, static_cast<float>(j) / nv), V3{0, 0, 1});
     auto index = [&](int i, int j) { return base + uint32_t((j % rows) * cols + (i % cols)); };
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
@@ -103,7 +103,7 @@ void addTube(TriMesh& m, int along, int around, float r, C curve, S side) {
 template <class R>
 void addStarShape(TriMesh& m, int nu, int nv, R radiusAt) {
     uint32_t top = addVertex(m, mul(V3{0, 1, 0}, radiusAt(V3{0, 1, 0})), V3{0, 1, 0});
-    uint32_t first = uint32_t(m.vertexCount());
+    uint32_t first = static_cast<uint32_t>(m.vertexCount());
     for (int j = 1; j < nv; ++j) {
         float th = kPi * j / nv;
         for (int i = 0; i < nu; ++i) {
@@ -141,7 +141,7 @@ TriMesh icosphere(int levels) {
         m.indices.clear();
         std::vector<std::pair<uint64_t, uint32_t>> mids;
         auto midpoint = [&](uint32_t a, uint32_t b) {
-            uint64_t key = a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+            uint64_t key = a < b ? (static_cast<uint64_t>(a) << 32 | b) : (static_cast<uint64_t>(b) << 32 | a);
             for (const auto& e : mids)
                 if (e.first == key) return e.second;
             V3 p = unit(add(position(m, a), position(m, b)));
@@ -184,7 +184,7 @@ TriMesh torus(float bigR, float smallR, int nu, int nv) {
 // ---- file writers -----------------------------------------------------------
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 void putF32(std::vector<uint8_t>& out, float f) {
@@ -208,8 +208,8 @@ void appendLine(std::vector<uint8_t>& out, const char* fmt, ...) {
 
 std::vector<uint8_t> encode3dc(const TriMesh& mesh) {
     std::vector<uint8_t> out;
-    putU32(out, uint32_t(mesh.vertexCount()));
-    putU32(out, uint32_t(mesh.triangleCount()));
+    putU32(out, static_cast<uint32_t>(mesh.vertexCount()));
+    putU32(out, static_cast<uint32_t>(mesh.triangleCount()));
     for (float f : mesh.positions) putF32(out, f);
     for (float f : mesh.normals) putF32(out, f);
     for (uint32_t i : mesh.indices) putU32(out, i);
@@ -256,7 +256,7 @@ std::vector<uint8_t> buildHeadMesh() {
     addStarShape(m, 72, 52, [](V3 d) { return headRadius(d); });
     const float k = 0.36f;
     for (int i = 0; i < m.vertexCount(); ++i) {
-        V3 p = position(m, uint32_t(i));
+        V3 p = position(m, static_cast<uint32_t>(i));
         V3 n = headNormal(p);
         m.positions[i * 3] = p.x * k;
         m.positions[i * 3 + 1] = -p.z * k;
@@ -269,18 +269,26 @@ std::vector<uint8_t> buildHeadMesh() {
 }
 
 std::vector<uint8_t> buildWireMesh() {
-    // A lumpy geodesic ball: its edges become beams, its vertices sprites.
-    TriMesh m = icosphere(2);
-    for (int i = 0; i < m.vertexCount(); ++i) {
-        V3 p = position(m, uint32_t(i));
-        float bump = 0.75f + 0.5f * valueNoise(p.x * 2 + 4, p.y * 2 + p.z * 1.3f + 4, 0, 0, 31);
-        for (int c = 0; c < 3; ++c) m.positions[i * 3 + c] *= 0.5f * bump;
+    // Two lumpy geodesic cages, one inside the other: their edges become beams, their
+    // vertices sprites. Scene 1 scales the model 15 times and sees the outer cage round
+    // the lake; scene 2 scales it 7 times and its camera, about 1 from the middle once
+    // the wire shows, swings round the inner one and inside the outer.
+    TriMesh m;
+    for (float size : {0.12f, 0.5f}) {
+        TriMesh cage = icosphere(2);
+        const uint32_t first = static_cast<uint32_t>(m.vertexCount());
+        for (int i = 0; i < cage.vertexCount(); ++i) {
+            V3 p = position(cage, static_cast<uint32_t>(i));
+            float bump = 0.75f + 0.5f * valueNoise(p.x * 2 + 4, p.y * 2 + p.z * 1.3f + 4, 0, 0, 31);
+            addVertex(m, mul(p, size * bump), p);
+        }
+        for (uint32_t k : cage.indices) m.indices.push_back(first + k);
     }
     smoothNormals(m);
     return encode3dc(m);
 }
 
-static TriMesh crystalCluster(uint32_t seed, int count, float size) {
+static TriMesh crystalCluster(uint32_t seed, int count, float size, float slimness = 1.0f) {
     // Hexagonal prisms with pointed tips fanning out of a common root.
     TriMesh m;
     Rng rng(seed);
@@ -290,7 +298,7 @@ static TriMesh crystalCluster(uint32_t seed, int count, float size) {
         V3 side = unit(cross(axis, V3{0.3f, 0.1f, 1}));
         V3 side2 = cross(axis, side);
         float len = size * (c == 0 ? 1.0f : rng.range(0.45f, 0.85f));
-        float rad = len * rng.range(0.14f, 0.2f);
+        float rad = len * rng.range(0.14f, 0.2f) * slimness;
         V3 base = mul(axis, -size * 0.25f), top = mul(axis, len * 0.75f), tip = mul(axis, len);
         V3 ring0[6], ring1[6];
         for (int k = 0; k < 6; ++k) {
@@ -312,7 +320,12 @@ static TriMesh crystalCluster(uint32_t seed, int count, float size) {
 }
 
 std::vector<uint8_t> buildCrystalMesh() {
-    TriMesh m = crystalCluster(41, 11, 0.55f);
+    // The lake's crystal, scaled 4.8 under a camera that is always above the water
+    // while its one light shines from below: slim prisms, so the water shows between
+    // them, and facet normals turned inward, so a facet is lit by the light passing
+    // up through the crystal and glows where the camera sees it.
+    TriMesh m = crystalCluster(41, 11, 0.55f, 0.5f);
+    for (float& n : m.normals) n = -n;
     return encode3dc(m);
 }
 
@@ -322,7 +335,7 @@ std::vector<uint8_t> buildCrystalShellMesh() {
     // at a time, and the glow feeds back: 80 facets, so the sparks stay sparks.
     TriMesh ball = icosphere(1);
     Rng rng(51);
-    std::vector<float> radius(size_t(ball.vertexCount()));
+    std::vector<float> radius(static_cast<size_t>(ball.vertexCount()));
     for (float& r : radius) r = 0.5f * rng.range(0.85f, 1.1f);
     TriMesh m;
     for (int t = 0; t < ball.triangleCount(); ++t) {
@@ -397,9 +410,9 @@ std::vector<uint8_t> buildFlowerMesh() {
             });
         }
         // Domed centre.
-        uint32_t before = uint32_t(m.vertexCount());
+        uint32_t before = static_cast<uint32_t>(m.vertexCount());
         addStarShape(m, 12, 6, [&](V3 d) { return size * 0.3f * (d.y < 0 ? 0.5f : 1.0f); });
-        for (uint32_t i = before; i < uint32_t(m.vertexCount()); ++i) {
+        for (uint32_t i = before; i < static_cast<uint32_t>(m.vertexCount()); ++i) {
             V3 q = place(position(m, i));
             m.positions[i * 3] = q.x;
             m.positions[i * 3 + 1] = q.y;
@@ -419,8 +432,10 @@ std::vector<uint8_t> buildFlowerMesh() {
     return encode3dc(m);
 }
 
-std::vector<uint8_t> buildTorus4Mesh() { return encode3dc(torus(0.3f, 0.1f, 48, 20)); }
-std::vector<uint8_t> buildTorus5Mesh() { return encode3dc(torus(0.3f, 0.035f, 64, 10)); }
+// The reef's torus cluster is scaled 1.75 (its rings 1.4 down to 0.9) about 1.5 from
+// its camera: small, so the tori are seen whole and not as a wall of glow.
+std::vector<uint8_t> buildTorus4Mesh() { return encode3dc(torus(0.18f, 0.05f, 48, 20)); }
+std::vector<uint8_t> buildTorus5Mesh() { return encode3dc(torus(0.22f, 0.014f, 64, 10)); }
 
 std::vector<uint8_t> buildPolyhedronMesh() {
     // A geodesic polyhedron of 80 flat faces.
@@ -442,7 +457,7 @@ std::vector<uint8_t> buildKnotAsc() {
 
 std::vector<uint8_t> buildWireBallAsc() {
     // Three objects, each centred and sized by the reader on its own: a cage of
-    // thin great circles, a spiked core, and a wide equator band.
+    // thin great circles, a needled core, and a wide equator band.
     AscObject cage{"Cage", {}}, core{"Core", {}}, band{"Band", {}};
     for (int k = 0; k < 6; ++k) {
         float tilt = k * kPi / 6;
@@ -452,13 +467,26 @@ std::vector<uint8_t> buildWireBallAsc() {
                 [=](float t) { return add(mul(axisA, std::cos(t * 2 * kPi)), mul(axisB, std::sin(t * 2 * kPi))); },
                 [=](float t) { return add(mul(axisA, std::cos(t * 2 * kPi)), mul(axisB, std::sin(t * 2 * kPi))); });
     }
+    // The core: a small ball with thin needles out to the cage. The reel scales the
+    // outer ball 7.5 or more and its camera stays inside it, so broad spikes would
+    // fill the view with blurred glow; needles read as rays from the middle.
     TriMesh ball = icosphere(1);
-    for (int i = 0; i < ball.vertexCount(); ++i) {
-        V3 p = position(ball, uint32_t(i));
-        // The twelve original corners become spikes.
-        float r = i < 12 ? 1.0f : 0.3f;
-        for (int c = 0; c < 3; ++c) ball.positions[i * 3 + c] = (&p.x)[c] * r;
+    for (float& c : ball.positions) c *= 0.16f;
+    TriMesh dirs = icosphere(1);
+    for (int i = 0; i < dirs.vertexCount(); ++i) {
+        V3 d = position(dirs, static_cast<uint32_t>(i));
+        V3 side = unit(cross(d, std::fabs(d.y) < 0.9f ? V3{0, 1, 0} : V3{1, 0, 0}));
+        V3 side2 = cross(d, side);
+        float reach = i < 12 ? 1.0f : 0.7f, r0 = 0.012f;
+        V3 base = mul(d, 0.14f), tip = mul(d, reach);
+        V3 ring[4];
+        for (int k = 0; k < 4; ++k) {
+            float a = k * kPi / 2;
+            ring[k] = add(base, add(mul(side, r0 * std::cos(a)), mul(side2, r0 * std::sin(a))));
+        }
+        for (int k = 0; k < 4; ++k) addFlatTriangle(ball, ring[k], ring[(k + 1) % 4], tip, base);
     }
+    smoothNormals(ball);
     core.mesh = ball;
     band.mesh = torus(1.0f, 0.06f, 64, 6);
     return encodeAsc({cage, core, band});

@@ -19,8 +19,8 @@ struct TriMesh {
     std::vector<float> positions;  // x, y, z per vertex
     std::vector<float> normals;    // unit, x, y, z per vertex
     std::vector<uint32_t> indices; // three per triangle, counter-clockwise from outside
-    int vertexCount() const { return int(positions.size() / 3); }
-    int triangleCount() const { return int(indices.size() / 3); }
+    int vertexCount() const { return static_cast<int>(positions.size() / 3); }
+    int triangleCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
 struct AscObject {

@@ -84,7 +84,7 @@ bool writePng(const std::string& pngPath, const std::vector<uint8_t>& bytes, int
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &bytes[size_t(y) * width * 3]);
+    for (int y = 0; y < height; ++y) png_write_row(png, &bytes[static_cast<size_t>(y) * width * 3]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
@@ -134,7 +134,7 @@ bool showPicture(const std::string& name, const std::string& pngPath) {
 static bool showMesh(const MeshRow& row, const std::string& pngPath) {
     std::vector<uint8_t> b = row.build();
     auto u32 = [&](size_t at) {
-        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+        return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
     };
     auto f32 = [&](size_t at) {
         uint32_t v = u32(at);
@@ -145,7 +145,7 @@ static bool showMesh(const MeshRow& row, const std::string& pngPath) {
     const size_t v = u32(0), f = u32(4);
     const int size = 320;
     Image img(size * 3, size);
-    std::vector<float> depth(size_t(size) * size * 3, -1e9f);
+    std::vector<float> depth(static_cast<size_t>(size) * size * 3, -1e9f);
     for (int view = 0; view < 3; ++view) {
         // Maps a point to (screen x, screen y, depth) for this view.
         auto project = [&](size_t i, float* sx, float* sy, float* sz, bool normal) {
@@ -170,10 +170,10 @@ static bool showMesh(const MeshRow& row, const std::string& pngPath) {
             }
             float area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
             if (std::fabs(area) < 1e-9f) continue;
-            int x0 = std::max(view * size, int(std::min({X[0], X[1], X[2]})));
-            int x1 = std::min(view * size + size - 1, int(std::max({X[0], X[1], X[2]})) + 1);
-            int y0 = std::max(0, int(std::min({Y[0], Y[1], Y[2]})));
-            int y1 = std::min(size - 1, int(std::max({Y[0], Y[1], Y[2]})) + 1);
+            int x0 = std::max(view * size, static_cast<int>(std::min({X[0], X[1], X[2]})));
+            int x1 = std::min(view * size + size - 1, static_cast<int>(std::max({X[0], X[1], X[2]})) + 1);
+            int y0 = std::max(0, static_cast<int>(std::min({Y[0], Y[1], Y[2]})));
+            int y1 = std::min(size - 1, static_cast<int>(std::max({Y[0], Y[1], Y[2]})) + 1);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     float px = x + 0.5f, py = y + 0.5f;
@@ -182,7 +182,7 @@ static bool showMesh(const MeshRow& row, const std::string& pngPath) {
                     float w2 = 1 - w0 - w1;
                     if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                     float z = w0 * Z[0] + w1 * Z[1] + w2 * Z[2];
-                    float& d = depth[size_t(y) * size * 3 + x];
+                    float& d = depth[static_cast<size_t>(y) * size * 3 + x];
                     if (z <= d) continue;
                     d = z;
                     float shade = w0 * N[0] + w1 * N[1] + w2 * N[2];
@@ -209,21 +209,21 @@ bool makeContactSheet(const std::string& pngPath) {
             std::fprintf(stderr, "datagen: %s does not decode\n", row.name);
             return false;
         }
-        float scale = std::min(float(thumb) / w, float(thumb) / h);
-        int tw = std::max(1, int(w * scale)), th = std::max(1, int(h * scale));
-        int x0 = pad + int(i % columns) * cellW + (thumb - tw) / 2;
-        int y0 = pad + int(i / columns) * cellH + (thumb - th) / 2;
+        float scale = std::min(static_cast<float>(thumb) / w, static_cast<float>(thumb) / h);
+        int tw = std::max(1, static_cast<int>(w * scale)), th = std::max(1, static_cast<int>(h * scale));
+        int x0 = pad + static_cast<int>(i % columns) * cellW + (thumb - tw) / 2;
+        int y0 = pad + static_cast<int>(i / columns) * cellH + (thumb - th) / 2;
         for (int y = 0; y < th; ++y)
             for (int x = 0; x < tw; ++x) {
-                int sx = std::min(w - 1, int(x / scale)), sy = std::min(h - 1, int(y / scale));
-                const uint8_t* p = &rgb[(size_t(sy) * w + sx) * 3];
+                int sx = std::min(w - 1, static_cast<int>(x / scale)), sy = std::min(h - 1, static_cast<int>(y / scale));
+                const uint8_t* p = &rgb[(static_cast<size_t>(sy) * w + sx) * 3];
                 sheet.set(x0 + x, y0 + y, Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f});
             }
-        int lx = pad + int(i % columns) * cellW, ly = pad + int(i / columns) * cellH + thumb;
+        int lx = pad + static_cast<int>(i % columns) * cellW, ly = pad + static_cast<int>(i / columns) * cellH + thumb;
         char size[64];
         std::snprintf(size, sizeof size, "%dx%d %s", w, h, kindName(row.kind));
-        drawTextMask(mask, sheet.width, sheet.height, Font::Sans, 12, float(lx), float(ly + 12), row.name);
-        drawTextMask(mask, sheet.width, sheet.height, Font::Sans, 10, float(lx), float(ly + 25), size);
+        drawTextMask(mask, sheet.width, sheet.height, Font::Sans, 12, static_cast<float>(lx), static_cast<float>(ly + 12), row.name);
+        drawTextMask(mask, sheet.width, sheet.height, Font::Sans, 10, static_cast<float>(lx), static_cast<float>(ly + 25), size);
     }
     for (size_t i = 0; i < mask.size(); ++i)
         for (int c = 0; c < 3; ++c) sheet.px[i * 3 + c] += mask[i] * 0.8f;

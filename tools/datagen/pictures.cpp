@@ -96,7 +96,7 @@ void paintLoading(Image& out) {
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float v = float(y) / h, u = float(x) / w;
+            float v = static_cast<float>(y) / h, u = static_cast<float>(x) / w;
             float shafts = std::pow(valueNoise(u * 9 + v * 2.5f, 0.3f, 0, 0, 11), 3.0f) * (1 - v);
             Rgb c = mix(Rgb{0.05f, 0.12f, 0.22f}, Rgb{0.0f, 0.01f, 0.03f}, v);
             img.set(x, y, c + Rgb{0.05f, 0.11f, 0.16f} * shafts);
@@ -132,38 +132,41 @@ void paintCapture(Image& img) {
 }
 
 void paintFilmGrain(Image& img) {
-    // Laid over the whole picture with source alpha: a warm middle grey with
-    // grain, so low opacities tint and flicker the picture like old stock; dust
-    // specks (dark and light), hairs and a few vertical scratches.
+    // Laid over the whole picture with source alpha, and for a moment of scene 2
+    // fully opaque over the whole window (about 4 screen pixels a texel): a warm
+    // middle grey with a fine, even grain, so low opacities tint and flicker the
+    // picture like old stock; a few small dust specks, two faint hairs and a few
+    // short, low-contrast scratches.
     int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float g = hashUnit(x, y, 301) + hashUnit(x + 7, y * 3, 302) - 1.0f;
             float blotch = fbm(x * 4.0f / w, y * 4.0f / h, 4, 4, 3, 303) - 0.5f;
-            float v = 0.3f + 0.13f * g + 0.1f * blotch;
+            float v = 0.3f + 0.06f * g + 0.025f * blotch;
             img.set(x, y, Rgb{v * 1.05f, v * 0.98f, v * 0.85f});
         }
     Rng rng(304);
-    for (int i = 0; i < 90; ++i) {  // dust
-        float x = rng.range(0, w), y = rng.range(0, h), r = rng.range(0.6f, 2.6f);
-        float v = rng.unit() < 0.6f ? -0.45f : 0.5f;
+    for (int i = 0; i < 40; ++i) {  // dust
+        float x = rng.range(0, w), y = rng.range(0, h), r = rng.range(0.5f, 1.4f);
+        float v = rng.unit() < 0.6f ? -0.16f : 0.18f;
         addEllipseGlow(img, x, y, r, r * rng.range(0.5f, 1.0f), rng.range(0, kPi), Rgb{v, v, v}, 1);
     }
-    for (int i = 0; i < 5; ++i) {  // hairs
+    for (int i = 0; i < 2; ++i) {  // hairs
         float x = rng.range(0, w), y = rng.range(0, h), a = rng.range(0, 2 * kPi);
         float px = x, py = y;
-        for (int s = 0; s < 14; ++s) {
+        for (int s = 0; s < 8; ++s) {
             a += rng.range(-0.5f, 0.5f);
-            float nx = px + std::cos(a) * 2.5f, ny = py + std::sin(a) * 2.5f;
-            addLineGlow(img, px, py, nx, ny, 0.9f, Rgb{-0.3f, -0.3f, -0.3f}, 1);
+            float nx = px + std::cos(a) * 2.0f, ny = py + std::sin(a) * 2.0f;
+            addLineGlow(img, px, py, nx, ny, 0.6f, Rgb{-0.1f, -0.1f, -0.1f}, 1);
             px = nx;
             py = ny;
         }
     }
-    for (int i = 0; i < 3; ++i) {  // scratches run the length of the frame, spread across it
-        float x = w * (i + rng.range(0.15f, 0.85f)) / 3, drift = rng.range(-3, 3);
-        float v = rng.unit() < 0.75f ? 0.35f : -0.3f;
-        addLineGlow(img, x, 0, x + drift, float(h), rng.range(0.6f, 1.1f), Rgb{v, v, v}, 1);
+    for (int i = 0; i < 4; ++i) {  // short scratches, nearly upright, spread across
+        float x = w * (i + rng.range(0.15f, 0.85f)) / 4, y = rng.range(0, h * 0.7f);
+        float len = rng.range(20, 60), drift = rng.range(-2, 2);
+        float v = rng.unit() < 0.6f ? 0.1f : -0.08f;
+        addLineGlow(img, x, y, x + drift, y + len, rng.range(0.5f, 0.8f), Rgb{v, v, v}, 1);
     }
 }
 
@@ -182,7 +185,7 @@ void paintGrainAdditive(Image& img) {
                 Rgb{0.6f, 0.58f, 0.5f} * rng.range(0.4f, 1), 1.5f);
     for (int i = 0; i < 3; ++i) {
         float x = rng.range(0, w);
-        addLineGlow(img, x, 0, x + rng.range(-2, 2), float(h), 0.8f, Rgb{0.35f, 0.34f, 0.3f}, 1);
+        addLineGlow(img, x, 0, x + rng.range(-2, 2), static_cast<float>(h), 0.8f, Rgb{0.35f, 0.34f, 0.3f}, 1);
     }
 }
 
@@ -200,12 +203,19 @@ void paintGrainAdditive2(Image& img) {
         addGlow(img, rng.range(0, w), rng.range(0, h), rng.range(0.6f, 1.6f), Rgb{0.5f, 0.5f, 0.45f},
                 1.5f);
     float x = rng.range(0, w);
-    addLineGlow(img, x, 0, x + 1.5f, float(h), 1.2f, Rgb{0.45f, 0.45f, 0.4f}, 1);
+    addLineGlow(img, x, 0, x + 1.5f, static_cast<float>(h), 1.2f, Rgb{0.45f, 0.45f, 0.4f}, 1);
 }
 
 // ---- sprites ------------------------------------------------------------------
 
 void paintGlowSoft(Image& img) { greyGlow(img, 0.42f, 0.98f, 3, 0.8f, 0.4f, 4.5f); }
+
+void paintGlowFaintHalo(Image& img) {
+    // Scene 0 adds 45 of these offscreen at a floor of (0.15, 0.25, 0.2) even unlit,
+    // right where the title lies, and the capture's red darkens the window five times
+    // over: the halo stays faint so that floor does not blot out the title's letters.
+    greyGlow(img, 0.2f, 0.98f, 4, 0.85f, 0.4f, 4.5f);
+}
 
 void paintGlowShort(Image& img) {
     // Also stretched along long beams that pass the eye, where t (along) is
@@ -215,15 +225,18 @@ void paintGlowShort(Image& img) {
 }
 
 void paintFishBody(Image& img) {
-    // The fish: a body quad of 1.53 in red or yellow, concentric with a head of
-    // 0.64, and two blue side sprites of 1.5 set 0.6 to either side, all added.
-    // Any light inside the disc lands under the sides and the head (and under the
-    // other fish close to the camera) and turns the body pink or white. A ring
-    // dark inside, bright at r 0.78 and black from 0.9: the body's ring lies
-    // outside the head's and crosses the sides' rings only in four short arcs, so
-    // the rest of it shows the body's own red or yellow.
+    // The fish: a body quad of 1.53 in red or yellow, concentric with a head of 0.64,
+    // two blue side sprites of 1.5 set 0.6 to either side, and two fins that stretch
+    // the whole picture, all added. A full bright disc lands under the head and the
+    // sides and turns the body pink or white; a bare ring reads as a target. So a
+    // body partly filled: translucent flesh, dimmer towards the middle and mottled,
+    // a brighter soft edge about r 0.75, black from 0.93.
     forEachRadius(img, [&](int x, int y, float r) {
-        float v = smoothstep(0.6f, 0.78f, r) * (1 - smoothstep(0.78f, 0.9f, r));
+        float c = img.width * 0.5f;
+        float fx = (x + 0.5f - c) / c, fy = (y + 0.5f - c) / c;
+        float flesh = (0.08f + 0.14f * r) * (0.7f + 0.6f * fbm(fx * 3 + 4, fy * 3 + 4, 0, 0, 3, 221));
+        float edge = 0.75f * std::exp(-std::pow((r - 0.76f) / 0.08f, 2.0f));
+        float v = (flesh + edge) * (1 - smoothstep(0.8f, 0.93f, r));
         img.set(x, y, Rgb{v, v, v});
     });
 }
@@ -255,18 +268,23 @@ void paintDot(Image& img) {
 }
 
 void paintDust(Image& img) {
+    // Scene 2's dust motes in its dark stretch (0.4, 0.4, 0.5) x level, dim by design
+    // (level is mostly 0.1-0.3): a disc bright nearly to its soft rim, so they read as
+    // motes and lift the black while the wire has not yet faded in.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.95f, Rgb{0.28f, 0.28f, 0.28f}, 3);
-    addGlow(img, c, c, c * 0.25f, Rgb{0.66f, 0.66f, 0.66f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{1.0f, 1.0f, 1.0f}, 0.3f);
+    addGlow(img, c, c, c * 0.45f, Rgb{0.15f, 0.15f, 0.15f}, 2);
 }
 
 void paintBeamSprite(Image& img) {
     // For beams drawn with s across and t along: soft across, long along, and a
-    // round glow when used as a facing sprite.
+    // round glow when used as a facing sprite. Scene 3 lays 184 rays of it over
+    // one another and scene 4 its streaks through fog: a low core and a steep fall,
+    // so that where dozens overlap the light stays short of white.
     float c = img.width * 0.5f;
-    addGlow(img, c, c, c * 0.98f, Rgb{0.32f, 0.32f, 0.32f}, 2.5f);
-    addEllipseGlow(img, c, c, c * 0.25f, c * 0.95f, 0, Rgb{0.6f, 0.6f, 0.6f}, 2);
-    addGlow(img, c, c, c * 0.15f, Rgb{0.5f, 0.5f, 0.5f}, 2);
+    addGlow(img, c, c, c * 0.98f, Rgb{0.1f, 0.1f, 0.1f}, 4);
+    addEllipseGlow(img, c, c, c * 0.2f, c * 0.9f, 0, Rgb{0.42f, 0.42f, 0.42f}, 3);
+    addGlow(img, c, c, c * 0.12f, Rgb{0.3f, 0.3f, 0.3f}, 2);
 }
 
 void paintMaskDisc(Image& img) {
@@ -398,12 +416,13 @@ void paintChrome(Image& img) {
 }
 
 void paintChromePanels(Image& img) {
+    // Scene 6's bands are lit at about 1.5 and fogged light blue: a dim world with a
+    // thin horizon, and a few narrow bright panels for the chrome to catch.
     paintSphereMap(img, [](V3 r) {
-        Rgb c = chromeEnv(r, Rgb{0.3f, 0.3f, 0.3f}, Rgb{0.9f, 0.9f, 0.9f}, Rgb{0.04f, 0.04f, 0.04f},
-                          Rgb{0.9f, 0.9f, 0.9f});
-        // A few window-like light panels for the chrome to catch.
-        float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 12.0f);
-        return c + Rgb{0.35f, 0.35f, 0.35f} * (p * clamp01(r.z + 0.3f));
+        Rgb c = chromeEnv(r, Rgb{0.12f, 0.12f, 0.12f}, Rgb{0.34f, 0.34f, 0.34f}, Rgb{0.03f, 0.03f, 0.03f},
+                          Rgb{0.8f, 0.8f, 0.8f}, 0.18f);
+        float p = std::pow(std::fabs(std::sin(r.x * 7)) * std::fabs(std::sin(r.y * 5)), 60.0f);
+        return c + Rgb{0.75f, 0.75f, 0.75f} * (p * clamp01(r.z + 0.3f));
     });
 }
 
@@ -434,7 +453,7 @@ static float causticValue(float x, float y, int period, uint32_t seed) {
 void paintCaustics(Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float u = static_cast<float>(x) / img.width * 4, v = static_cast<float>(y) / img.height * 4;
             float c = causticValue(u, v, 4, 611);
             img.set(x, y, Rgb{0.42f, 0.42f, 0.42f} * (0.3f + 0.5f * c) + Rgb{0.85f, 0.85f, 0.85f} * (c * c * 0.5f));
         }
@@ -444,7 +463,7 @@ void paintWaterTile(Image& img) {
     // Tiles seamlessly: every noise period divides the picture.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
+            float u = static_cast<float>(x) / img.width * 4, v = static_cast<float>(y) / img.height * 4;
             float c = causticValue(u, v, 4, 621);
             float base = fbm(u, v, 4, 4, 4, 622);
             img.set(x, y, mix(Rgb{0.2f, 0.2f, 0.2f}, Rgb{0.55f, 0.55f, 0.55f}, base) + Rgb{0.45f, 0.45f, 0.45f} * c);
@@ -452,27 +471,31 @@ void paintWaterTile(Image& img) {
 }
 
 void paintWaterTileAlpha(Image& img) {
-    // Opaque water with holes (alpha test cuts below 0.2) where the slow noise is
-    // low; the same periods as the colour tile, so it tiles too.
+    // Opaque water with many small holes (the alpha test cuts below 0.2): the tile
+    // lies once over the whole lake, so holes follow a fine noise (16 cells across)
+    // and open only at its lowest dips; whole periods, so it tiles.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width * 4, v = float(y) / img.height * 4;
-            float base = fbm(u, v, 4, 4, 4, 622);
-            float a = smoothstep(0.38f, 0.5f, base);
+            float u = static_cast<float>(x) / img.width * 16, v = static_cast<float>(y) / img.height * 16;
+            float fine = fbm(u, v, 16, 16, 2, 623);
+            float a = smoothstep(0.3f, 0.36f, fine);
             img.set(x, y, Rgb{a, a, a});
         }
 }
 
 void paintMarble(Image& img) {
     // The fluid sheet: bands of colour the fluid will push around; the border
-    // darkens because the sheet later clamps against black.
+    // darkens because the sheet later clamps against black. Scene 0 reads its capture
+    // back by the red alone (blurred into the five darkening layers, smeared into the
+    // blue wash), and the fluid folds the sheet over the title's band: few, broad-spaced
+    // warm veins, so the band is often dark and the title stands there.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float warp = fbm(u * 3, v * 3, 0, 0, 4, 631);
-            float bands = 0.5f + 0.5f * std::sin((u * 2 + v * 3 + warp * 4) * kPi * 2);
-            Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.7f, 0.6f), hsv(0.08f + 0.1f * warp, 0.6f, 0.95f),
-                        bands * bands);
+            float bands = 0.5f + 0.5f * std::sin((u + v * 1.5f + warp * 2) * kPi * 2);
+            Rgb c = mix(hsv(0.58f + 0.12f * warp, 0.75f, 0.12f), hsv(0.08f + 0.1f * warp, 0.6f, 0.85f),
+                        std::pow(bands, 8.0f));
             img.set(x, y, c);
         }
     fadeToBlackOutside(img, 1.05f, 1.4f);
@@ -482,7 +505,7 @@ void paintMist(Image& img) {
     // Vertical streaks of mist; tiles in both directions (t scrolls).
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float n = fbm(u * 8, v * 2, 8, 2, 4, 641);
             float m = smoothstep(0.35f, 0.8f, n);
             img.set(x, y, Rgb{0.3f, 0.45f, 0.7f} * m + Rgb{0.2f, 0.2f, 0.25f} * (m * m));
@@ -493,7 +516,7 @@ void paintGround(Image& img) {
     // Sand ripples lit from the side; tiles in both directions.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            float u = float(x) / img.width, v = float(y) / img.height;
+            float u = static_cast<float>(x) / img.width, v = static_cast<float>(y) / img.height;
             float n = fbm(u * 4, v * 4, 4, 4, 3, 651);
             float ripple = 0.5f + 0.5f * std::sin((v * 12 + n * 2.0f) * 2 * kPi);
             float grain = hashUnit(x, y, 652) * 0.1f;
@@ -537,25 +560,27 @@ void paintSlope(Image& img) {
 }
 
 void paintStrand(Image& img) {
-    // s along the strand (repeats), t across: a bright filament with colour beads.
+    // s along the strand (repeats), t across: a filament with brighter beads. Fifteen
+    // strands 0.44 wide swirl through the lake, added: dim, so they thread the picture
+    // rather than cover it.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
-            float core = std::exp(-t * t * 18);
+            float core = std::exp(-t * t * 40);
             float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
-            float v = (0.55f + 0.4f * beads) * (0.4f + 0.6f * core);
+            float v = (0.3f + 0.3f * beads) * (0.3f + 0.7f * core);
             img.set(x, y, Rgb{v, v, v});
         }
 }
 
 void paintStrandAlpha(Image& img) {
-    // Solid filament in the middle thinning into gaps between the beads; the
-    // alpha test at 0.1 trims the edges cleanly.
+    // A thin filament in the middle, thinner still between the beads; the alpha
+    // test at 0.1 trims the edges cleanly.
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             float s = (x + 0.5f) / img.width, t = (y + 0.5f) / img.height * 2 - 1;
             float beads = 0.5f + 0.5f * std::cos(s * 2 * kPi * 4);
-            float width = 0.25f + 0.45f * beads;
+            float width = 0.12f + 0.2f * beads;
             float a = 1 - smoothstep(width * 0.6f, width, std::fabs(t));
             img.set(x, y, Rgb{a, a, a});
         }
@@ -576,7 +601,7 @@ void paintFlakeAtlas(Image& img) {
             float cx = i * cell + cell * 0.5f, cy = top + j * cell + cell * 0.5f;
             Rgb col = Rgb{1, 1, 1} * rng.range(0.75f, 1.0f);
             addGlow(img, cx, cy, cell * 0.42f, col * 0.25f, 2.5f);
-            int arms = 4 + int(rng.unit() * 4);
+            int arms = 4 + static_cast<int>(rng.unit() * 4);
             float turn = rng.range(0, kPi);
             for (int a = 0; a < arms; ++a) {
                 float ang = turn + a * 2 * kPi / arms;
@@ -678,7 +703,10 @@ static float hairDistance(V3 p) {
     float d = std::min(cap, fall);
     // Open the face: in front (z > 0.12) below a hairline curving down at the sides.
     float face = std::max(0.12f - p.z, p.y - (0.52f - 0.7f * p.x * p.x));
-    return std::max(d, -face);
+    d = std::max(d, -face);
+    // Locks: ridges round the head and a slow wave down it, so the outline is uneven.
+    float around = std::atan2(p.x, p.z + 0.2f);
+    return d + 0.02f * (valueNoise(around * 14, p.y * 2, 0, 0, 1304) - 0.5f) + 0.012f * std::sin(p.y * 9 + around * 3);
 }
 
 // Ray-marches the generated head (and, for the portrait, its hair), turned by
@@ -758,23 +786,124 @@ void paintFaceBlur(Image& img) {
     fadeToBlackOutside(img, 0.8f, 1.0f);
 }
 
+// The portrait's lighting, for one ray that hit the head or the hair at p with
+// normal n, seen along d: a soft warm key from the upper left, a cool low fill, a
+// rim from behind, occlusion from the distance field and a faint sheen.
+static Rgb shadePortrait(V3 p, V3 n, V3 d, bool hair) {
+    auto scene = [](V3 q) { return std::min(headDistance(q), hairDistance(q)); };
+    auto unitV = [](V3 a) {
+        float l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z) + 1e-9f;
+        return V3{a.x / l, a.y / l, a.z / l};
+    };
+    auto dotV = [](V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const V3 key = unitV({-0.5f, 0.55f, 0.67f}), fill = unitV({0.7f, -0.15f, 0.5f}), back = unitV({0.4f, 0.3f, -0.85f});
+    float occlusion = 1;
+    for (int k = 1; k <= 5; ++k) {
+        float h = 0.04f * k;
+        occlusion -= (h - scene({p.x + n.x * h, p.y + n.y * h, p.z + n.z * h})) * (0.9f / k);
+    }
+    occlusion = clamp01(occlusion);
+    // Wrapped diffuse: light bleeds softly past the terminator, as through skin.
+    float keyLight = clamp01((dotV(n, key) + 0.3f) / 1.3f);
+    float fillLight = clamp01((dotV(n, fill) + 0.2f) / 1.2f);
+    float facing = clamp01(-dotV(n, d));
+    float rimLight = std::pow(1 - facing, 2.5f) * clamp01(dotV(n, back) + 0.6f);
+    V3 half = unitV({key.x - d.x, key.y - d.y, key.z - d.z});
+    if (hair) {
+        // Strands sweep down and round the head: streaks in albedo, and a highlight
+        // that follows them (it runs across the strands, as on real hair).
+        float around = std::atan2(p.x, p.z + 0.2f);
+        float strands = 0.55f + 0.45f * valueNoise(around * 40, p.y * 3, 0, 0, 1301) +
+                        0.2f * (valueNoise(around * 120, p.y * 8, 0, 0, 1302) - 0.5f);
+        float band = std::exp(-std::pow((dotV(n, half) - 0.8f) / 0.12f, 2.0f));
+        Rgb albedo = Rgb{0.3f, 0.14f, 0.07f} * strands;
+        return albedo * (0.12f + 0.95f * keyLight * occlusion) + Rgb{0.22f, 0.2f, 0.3f} * (0.3f * fillLight * occlusion) +
+               Rgb{0.85f, 0.6f, 0.42f} * (0.35f * band * strands * occlusion) + Rgb{0.5f, 0.4f, 0.55f} * (0.5f * rimLight);
+    }
+    // Skin: warm and faintly mottled, rosier on the cheeks and lips, with brows and
+    // the lashes of the closed eyes (a face without them reads as a dummy).
+    float ax = std::fabs(p.x);
+    Rgb albedo = Rgb{0.92f, 0.68f, 0.55f} * (0.94f + 0.12f * fbm(p.x * 9 + 5, p.y * 9 + 5, 0, 0, 3, 1305));
+    float cheek = std::exp(-(std::pow((ax - 0.34f) / 0.16f, 2.0f) + std::pow((p.y + 0.15f) / 0.16f, 2.0f)));
+    float lip = std::exp(-std::pow((p.y + 0.41f) / 0.06f, 2.0f)) * clamp01(1 - ax / 0.2f) * (p.z > 0.6f);
+    float browLine = 0.27f + 0.05f * std::sin(clamp01((ax - 0.08f) / 0.3f) * kPi) - 0.04f * ax;
+    float brow = std::exp(-std::pow((p.y - browLine) / 0.022f, 2.0f)) * smoothstep(0.06f, 0.12f, ax) *
+                 (1 - smoothstep(0.36f, 0.42f, ax)) * (p.z > 0.45f) *
+                 (0.6f + 0.4f * valueNoise(ax * 90, p.y * 30, 0, 0, 1306));
+    float lash = std::exp(-std::pow((p.y - 0.08f + 0.25f * std::pow(ax - 0.27f, 2.0f)) / 0.012f, 2.0f)) *
+                 smoothstep(0.15f, 0.19f, ax) * (1 - smoothstep(0.36f, 0.4f, ax)) * (p.z > 0.5f);
+    albedo = mix(albedo, Rgb{0.9f, 0.5f, 0.45f}, 0.35f * cheek);
+    albedo = mix(albedo, Rgb{0.75f, 0.32f, 0.32f}, 0.6f * lip);
+    albedo = mix(albedo, Rgb{0.22f, 0.11f, 0.06f}, 0.85f * brow);
+    albedo = mix(albedo, Rgb{0.12f, 0.06f, 0.05f}, 0.9f * lash);
+    float sheen = std::pow(clamp01(dotV(n, half)), 40.0f) * 0.25f;
+    Rgb c = albedo * (0.08f + 0.9f * keyLight * occlusion) + Rgb{0.3f, 0.26f, 0.3f} * (0.25f * fillLight * occlusion) +
+            Rgb{1, 0.9f, 0.8f} * (sheen * occlusion) + Rgb{0.5f, 0.4f, 0.6f} * (0.45f * rimLight);
+    // The neck fades into the dark ground.
+    return c * (1 - smoothstep(-0.65f, -0.98f, p.y));
+}
+
 void paintPortrait(Image& img) {
-    // A portrait in three-quarter view, rendered from the generated head with
-    // long hair: warm light, a soft dark ground that turns black at the edges
-    // (it is drawn additively).
+    // A portrait in three-quarter view, rendered from the generated head with long
+    // hair: warm light, a soft dark ground that turns black at the edges (it is drawn
+    // additively). It fills the window for seconds, so each pixel averages 4 x 4
+    // rays (smooth edges) and rays that pass close to the hair pick up some of it in
+    // fine strands (a soft, wispy outline).
     int w = img.width, h = img.height;
+    const float yaw = 0.5f, zoom = 1.45f, widen = 1.08f;
+    const float cy = std::cos(yaw), sy = std::sin(yaw);
+    const V3 d = {-sy, 0, -cy};
+    const int n = 4;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            float v = (y + 0.5f) / h;
-            img.set(x, y, mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, v));
+            float fy = (y + 0.5f) / h;
+            Rgb ground = mix(Rgb{0.12f, 0.08f, 0.14f}, Rgb{0.02f, 0.02f, 0.05f}, fy);
+            Rgb sum{0, 0, 0};
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    // Shown on quads of 0.65 x 0.6 half-extent: the head is painted
+                    // that much narrower.
+                    float u = ((x + (i + 0.5f) / n) / w * 2 - 1) * zoom * widen;
+                    float v = (1 - (y + (j + 0.5f) / n) / h * 2) * zoom;
+                    V3 o = {u * cy + 3 * sy, v - 0.05f, -u * sy + 3 * cy};
+                    float t = 0, nearHair = 1e9f;
+                    bool hit = false;
+                    for (int k = 0; k < 128 && t < 6; ++k) {
+                        V3 q = {o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
+                        float dh = hairDistance(q), dist = std::min(headDistance(q), dh);
+                        nearHair = std::min(nearHair, dh);
+                        if (dist < 0.0005f) {
+                            hit = true;
+                            break;
+                        }
+                        t += dist * 0.8f;
+                    }
+                    Rgb c = ground;
+                    if (hit) {
+                        V3 p = {o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
+                        bool hair = hairDistance(p) < headDistance(p);
+                        V3 nn;
+                        if (hair) {
+                            const float e = 0.002f;
+                            nn = {hairDistance({p.x + e, p.y, p.z}) - hairDistance({p.x - e, p.y, p.z}),
+                                  hairDistance({p.x, p.y + e, p.z}) - hairDistance({p.x, p.y - e, p.z}),
+                                  hairDistance({p.x, p.y, p.z + e}) - hairDistance({p.x, p.y, p.z - e})};
+                            float l = std::sqrt(nn.x * nn.x + nn.y * nn.y + nn.z * nn.z) + 1e-9f;
+                            nn = {nn.x / l, nn.y / l, nn.z / l};
+                        } else {
+                            nn = headNormal(p);
+                        }
+                        c = shadePortrait(p, nn, d, hair);
+                    } else if (nearHair < 0.06f) {
+                        // Wisps: loose strands past the hair's edge, thinning out.
+                        float wisp = valueNoise(u * 70 + v * 9, v * 14, 0, 0, 1303);
+                        float cover = std::pow(1 - nearHair / 0.06f, 1.5f) * smoothstep(0.45f, 0.8f, wisp);
+                        c = mix(ground, Rgb{0.2f, 0.1f, 0.06f} + Rgb{0.25f, 0.2f, 0.28f} * 0.4f, cover);
+                    }
+                    sum = sum + c;
+                }
+            img.set(x, y, sum * (1.0f / (n * n)));
         }
-    Image head(w, h);
-    // Shown on quads of 0.65 x 0.6 half-extent.
-    renderHead(head, 0.5f, 1.45f, 1.08f, Rgb{0.95f, 0.7f, 0.55f}, Rgb{0.5f, 0.35f, 0.6f}, true);
-    for (size_t i = 0; i < img.px.size(); i += 3) {
-        float m = std::max(head.px[i], std::max(head.px[i + 1], head.px[i + 2])) > 0 ? 1.0f : 0.0f;
-        for (int c = 0; c < 3; ++c) img.px[i + c] = img.px[i + c] * (1 - m) + head.px[i + c] * m;
-    }
     fadeToBlackOutside(img, 0.85f, 1.05f);
 }
 
@@ -803,33 +932,90 @@ void paintSeascape(Image& img) {
 }
 
 // Silhouettes of walking figures along the banner, as a coverage field.
-static float figuresCoverage(float x, float y, int w, int h) {
-    float best = 0;
-    const int count = 9;
+// Eight walkers side by side, one to a square cell, each caught at its own point of
+// the stride, facing right: thigh and shin, upper arm and forearm swing as in a
+// walk, the body leans a little into it. Build, height and clothes differ (a coat,
+// a skirt, a child, a bag, long hair, a hat), so the row reads as people passing,
+// not one sign repeated. Distance in pixels to the nearest figure's outline.
+namespace {
+struct Walker {
+    float height;   // feet to crown, in cell heights
+    float phase;    // point of the stride, radians
+    float build;    // limb and body thickness
+    float lean;     // forward lean of the torso, radians
+    int extra;      // 0 none, 1 coat, 2 skirt, 3 bag, 4 long hair, 5 hat
+};
+const Walker kWalkers[8] = {
+    {0.9f, 0.3f, 1.0f, 0.06f, 1},  {0.84f, 2.2f, 0.85f, 0.04f, 2}, {0.6f, 4.1f, 0.8f, 0.08f, 0},
+    {0.93f, 5.3f, 1.15f, 0.03f, 3}, {0.82f, 1.2f, 0.8f, 0.05f, 4},  {0.88f, 3.3f, 1.0f, 0.1f, 5},
+    {0.86f, 0.8f, 0.9f, 0.05f, 0},  {0.8f, 2.8f, 0.85f, 0.04f, 2},
+};
+
+float segmentDistance(float x, float y, float x0, float y0, float x1, float y1, float r0, float r1) {
+    float dx = x1 - x0, dy = y1 - y0, l2 = dx * dx + dy * dy;
+    float t = l2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / l2, 0.0f, 1.0f) : 0;
+    return std::hypot(x - x0 - t * dx, y - y0 - t * dy) - (r0 + (r1 - r0) * t);
+}
+}  // namespace
+
+static float figuresDistance(float x, float y, int w, int h) {
+    float best = 1e9f;
+    const int count = 8;
+    const float cell = static_cast<float>(w) / count;
     for (int i = 0; i < count; ++i) {
-        float cx = (i + 0.5f) * w / count;
-        float s = h / 64.0f;
-        float phase = i * 1.7f;
-        float sw = std::sin(phase) * 7 * s;
-        // head, body, two legs, two arms as capsules (pixel units)
-        struct Seg { float x0, y0, x1, y1, r; };
-        const Seg segs[] = {
-            {cx, 9 * s, cx, 9 * s, 5 * s},
-            {cx, 16 * s, cx + 1 * s, 36 * s, 4.5f * s},
-            {cx + 1 * s, 36 * s, cx + sw, 58 * s, 3 * s},
-            {cx + 1 * s, 36 * s, cx - sw, 58 * s, 3 * s},
-            {cx, 18 * s, cx - sw * 0.8f, 33 * s, 2.2f * s},
-            {cx, 18 * s, cx + sw * 0.8f, 33 * s, 2.2f * s},
+        const Walker& k = kWalkers[i];
+        const float u = h * k.height / 8.2f;  // a head's height: the body is 7.6 heads tall, a margin above
+        const float foot = h * 0.96f, cx = (i + 0.5f) * cell;
+        const float hipY = foot - 3.9f * u, thigh = 1.95f * u, shin = 1.95f * u;
+        float d = 1e9f;
+        auto seg = [&](float x0, float y0, float x1, float y1, float r0, float r1) {
+            d = std::min(d, segmentDistance(x, y, x0, y0, x1, y1, r0 * k.build, r1 * k.build));
         };
-        for (const Seg& g : segs) {
-            float dx = g.x1 - g.x0, dy = g.y1 - g.y0;
-            float l2 = dx * dx + dy * dy;
-            float t = l2 > 0 ? std::clamp(((x - g.x0) * dx + (y - g.y0) * dy) / l2, 0.0f, 1.0f) : 0;
-            float d = std::hypot(x - g.x0 - t * dx, y - g.y0 - t * dy) - g.r;
-            best = std::max(best, 1 - smoothstep(-0.7f, 0.7f, d));
+        // Legs: the thigh swings about the hip, the knee bends most as the foot passes under.
+        float hipX = cx;
+        for (int side = 0; side < 2; ++side) {
+            float ph = k.phase + side * 3.14159f;
+            float a = 0.42f * std::sin(ph);
+            float bend = 0.65f * std::max(0.0f, std::sin(ph - 1.2f));
+            float kx = hipX + thigh * std::sin(a), ky = hipY + thigh * std::cos(a);
+            float fx = kx + shin * std::sin(a - bend), fy = ky + shin * std::cos(a - bend);
+            seg(hipX, hipY, kx, ky, 0.42f * u, 0.3f * u);
+            seg(kx, ky, fx, fy, 0.3f * u, 0.2f * u);
+            seg(fx - 0.1f * u, fy, fx + 0.55f * u, fy + 0.05f * u, 0.17f * u, 0.13f * u);  // foot
         }
+        // Torso leaning forward, neck and head.
+        float shY = hipY - 2.6f * u, shX = hipX + 2.6f * u * std::sin(k.lean);
+        seg(hipX, hipY, shX, shY + 0.3f * u, 0.5f * u, 0.62f * u);
+        seg(shX, shY, shX + 0.1f * u, shY - 0.5f * u, 0.2f * u, 0.2f * u);
+        float headX = shX + 0.15f * u, headY = shY - 1.05f * u;
+        d = std::min(d, std::hypot((x - headX) / 0.9f, y - headY) * 0.9f - 0.5f * u);
+        // Arms swing against the legs, the forearm a little forward.
+        for (int side = 0; side < 2; ++side) {
+            float ph = k.phase + side * 3.14159f;
+            float a = -0.38f * std::sin(ph), fore = a + 0.25f + 0.15f * std::sin(ph);
+            float ex = shX + 1.45f * u * std::sin(a), ey = shY + 1.45f * u * std::cos(a);
+            float hx = ex + 1.3f * u * std::sin(fore), hy = ey + 1.3f * u * std::cos(fore);
+            seg(shX, shY + 0.1f * u, ex, ey, 0.22f * u, 0.18f * u);
+            seg(ex, ey, hx, hy, 0.18f * u, 0.14f * u);
+            if (k.extra == 3 && side == 0)  // a bag hanging from the hand
+                seg(hx, hy + 0.5f * u, hx, hy + 1.0f * u, 0.45f * u, 0.45f * u);
+        }
+        switch (k.extra) {
+        case 1: seg(hipX, hipY - 0.5f * u, hipX - 0.1f * u, hipY + 1.2f * u, 0.6f * u, 0.75f * u); break;   // coat
+        case 2: seg(hipX, hipY - 0.6f * u, hipX, hipY + 1.0f * u, 0.45f * u, 0.95f * u); break;            // skirt
+        case 4: seg(headX - 0.35f * u, headY, headX - 0.5f * u, headY + 1.4f * u, 0.35f * u, 0.2f * u); break;  // hair
+        case 5: seg(headX - 0.75f * u, headY - 0.4f * u, headX + 0.75f * u, headY - 0.4f * u, 0.08f * u, 0.08f * u);
+                seg(headX, headY - 0.55f * u, headX, headY - 0.8f * u, 0.42f * u, 0.38f * u); break;    // hat
+        default: break;
+        }
+        best = std::min(best, d);
     }
     return best;
+}
+
+// Coverage with soft edges about one and a half pixels wide.
+static float figuresCoverage(float x, float y, int w, int h) {
+    return 1 - smoothstep(-0.8f, 0.8f, figuresDistance(x, y, w, h));
 }
 
 void paintFigures(Image& img) {
@@ -864,18 +1050,31 @@ void paintGroupLogo(Image& img) {
                 Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.5f, 0.5f, 0.5f}, 4, img.height * 0.35f);
 }
 
+// The title strip is stretched wider than the screen while it shows (six passes, each
+// larger than the last, and the darkening copy sliding in from the right): the word
+// takes the middle 58 % of it, the rest black, so it is whole on screen.
+static constexpr float kTitleShare = 0.58f;
+static constexpr float kTitleRow = 0.76f;  // the word's middle, down the strip
+
+static float titleSize(const Image& img) {
+    const float tracking = img.height * 0.06f, size = img.height * 0.7f;
+    return size * kTitleShare * img.width / textWidth(Font::SerifBold, size, kShowTitle, tracking);
+}
+
 void paintTitle(Image& img) {
-    addGlowText(img, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
-                kShowTitle, Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.2f, 0.3f, 0.4f}, 3, img.height * 0.08f);
+    const float size = titleSize(img);
+    addGlowText(img, Font::SerifBold, size, img.width * 0.5f, img.height * kTitleRow + size * 0.3f, kShowTitle,
+                Rgb{0.95f, 0.95f, 0.95f}, Rgb{0.2f, 0.3f, 0.4f}, 3, img.height * 0.06f);
 }
 
 void paintTitleTrails(Image& img) {
-    // Blurred title for the trailing copies: wide and soft so stacked copies smear.
+    // The same layout blurred for the trailing copies: soft, so stacked copies smear.
+    const float size = titleSize(img);
     Image sharp(img.width, img.height);
-    addGlowText(sharp, Font::SerifBold, img.height * 0.7f, img.width * 0.5f, img.height * 0.68f,
-                kShowTitle, Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, img.height * 0.08f);
+    addGlowText(sharp, Font::SerifBold, size, img.width * 0.5f, img.height * kTitleRow + size * 0.3f, kShowTitle,
+                Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, img.height * 0.06f);
     img = sharp;
-    boxBlur(img, 4, 3);
+    boxBlur(img, 3, 3);
     for (size_t i = 0; i < img.px.size(); ++i) img.px[i] = img.px[i] * 1.6f + sharp.px[i] * 0.3f;
 }
 
@@ -909,14 +1108,21 @@ void paintCaptionLines(Image& img) {
 }
 
 static void creditCard(Image& img, const char* role, const char* name) {
-    // Bright on black: the card is drawn with (zero, one - source colour).
-    float h = float(img.height);
-    addGlowText(img, Font::Sans, h * 0.16f, img.width * 0.5f, h * 0.36f, role,
-                Rgb{0.7f, 0.7f, 0.7f}, Rgb{0, 0, 0}, 0, h * 0.03f);
-    addGlowText(img, Font::SerifBold, h * 0.36f, img.width * 0.5f, h * 0.74f, name,
-                Rgb{1, 1, 1}, Rgb{0.3f, 0.3f, 0.3f}, 3, 1);
+    // Bright on black: the card is drawn with (zero, one - source colour), fogged, a
+    // few dozen pixels wide in the window: both lines bold and large, the role in
+    // full white too, so that it reads as dark letters and not as a grey smudge.
+    float h = static_cast<float>(img.height), w = static_cast<float>(img.width);
+    auto fitted = [w](Font font, float size, const char* text, float tracking) {
+        float width = textWidth(font, size, text, tracking);
+        return width > w * 0.92f ? size * w * 0.92f / width : size;
+    };
+    float roleSize = fitted(Font::SansBold, h * 0.22f, role, h * 0.02f);
+    addGlowText(img, Font::SansBold, roleSize, w * 0.5f, h * 0.36f, role, Rgb{1, 1, 1}, Rgb{0.25f, 0.25f, 0.25f},
+                2, h * 0.02f);
+    float nameSize = fitted(Font::SerifBold, h * 0.44f, name, 1);
+    addGlowText(img, Font::SerifBold, nameSize, w * 0.5f, h * 0.84f, name, Rgb{1, 1, 1}, Rgb{0.3f, 0.3f, 0.3f}, 3, 1);
     float y = h * 0.47f;
-    addLineGlow(img, img.width * 0.3f, y, img.width * 0.7f, y, 1.2f, Rgb{0.5f, 0.5f, 0.5f}, 1);
+    addLineGlow(img, w * 0.25f, y, w * 0.75f, y, 1.6f, Rgb{0.7f, 0.7f, 0.7f}, 1);
 }
 
 void paintCardGroup(Image& img) { creditCard(img, "a demo by", "Kestro"); }

@@ -20,6 +20,7 @@ void paintGrainAdditive(Image&);
 void paintGrainAdditive2(Image&);
 
 void paintGlowSoft(Image&);
+void paintGlowFaintHalo(Image&);
 void paintGlowShort(Image&);
 void paintFishBody(Image&);
 void paintGlowReef(Image&);

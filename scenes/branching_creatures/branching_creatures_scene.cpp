@@ -1,8 +1,8 @@
 // Scene 8, the branching creatures: load and the frame. The creatures are in
-// branches.cpp, the flakes in flakes.cpp, the arithmetic in creature_frame.cpp.
+// branches.cpp, the flakes in flakes.cpp, the arithmetic in branching_creatures_frame.cpp.
 // Sections, in the order a frame runs:
 //   load | render | ground and figure | overlay | strip grid | flash | fade
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "assets/asset_bank.h"
 #include "platform/gl.h"
@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr int kGlowTexture = 204;
-constexpr int kBeamTexture = 704;
-constexpr int kOverlayTexture = 320;
-constexpr int kGroundTexture = 400;
-constexpr int kPictureTexture = 450;
-constexpr int kFigureTexture = 451;
 
 // A quad in the plane y = 0 from (-1, 0, -1) to (1, 0, 1), texture coordinates from
 // (s, t) to (s + 1, t + 1) along x and z.
@@ -52,7 +46,8 @@ void BranchingCreatureScene::load(AssetBank* bank) {
     const char* const files[] = {"textures/starburst3.jpg", "textures/lumen.jpg", "textures/blobor2.jpg",
                                  "textures/blobor3.jpg",    "textures/blasphb1.jpg", "textures/s5b.jpg",
                                  "textures/ked1.jpg"};
-    const int ids[] = {200, 302, kGlowTexture, kBeamTexture, kOverlayTexture, kGroundTexture, kPictureTexture};
+    const int ids[] = {kStarTexture,    kAtlasTexture,  kGlowTexture,   kBeamTexture,
+                       kOverlayTexture, kGroundTexture, kPictureTexture};
     for (int i = 0; i < 7; ++i) bank->loadTexture(files[i], ids[i]);
     bank->loadTextureWithAlpha("textures/man_regular.jpg", "textures/man_alpha.jpg", kFigureTexture);
     clock = 0.0;

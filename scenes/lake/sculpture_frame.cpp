@@ -1,6 +1,6 @@
 // Scene 1's strand layer, the arithmetic: the sparks' birth and motion, the fifteen
-// strand paths, and the draws the layer spends without using them. No GL here.
-// Sections: sparks | strands | unused draws
+// strand paths, the draws the layer spends without using them, and the wire model's
+// edges and sprites. No GL here. Sections: sparks | strands | unused draws | wire model
 #include "scenes/lake/lake_scene.h"
 
 #include "toolkit/random.h"
@@ -109,4 +109,33 @@ void LakeScene::strandLayerDraws(int faceTriangles) {
     if (static_cast<int>(std::trunc(r1 * faceTriangles)) - 1 >= 0) random01();
     random01();
     random01();
+}
+
+// --- wire model ----------------------------------------------------------------------------
+
+void LakeScene::layOutWireModel(const float* vertices, const unsigned* indices, int triangleCount) {
+    wireEdges.clear();
+    wireEdges.reserve(static_cast<std::size_t>(triangleCount + 1) / 2);
+    auto vertex = [&](unsigned index) {
+        const float* v = vertices + 3 * index;
+        return Vec3{v[0], v[1], v[2], 1};
+    };
+    for (int t = 0; t < triangleCount; t += 2) {
+        const Vec3 a = vertex(indices[3 * t]), b = vertex(indices[3 * t + 1]);
+        WireEdge edge;
+        edge.a1 = Vec3{a.x * 5.0 * -3.0, a.y * 5.0 * -3.0, (a.z - 0.25) * 5.0 * -3.0, 1};
+        edge.b1 = Vec3{b.x * 5.0 * -3.0, b.y * 5.0 * -3.0, (b.z - 0.25) * 5.0 * -3.0, 1};
+        edge.a2 = Vec3{-9.0 * -a.x, -9.0 * a.y, -9.0 * (a.z - 0.1), 1};
+        edge.b2 = Vec3{-9.0 * -b.x, -9.0 * b.y, -9.0 * (b.z - 0.1), 1};
+        edge.triangle = t;
+        wireEdges.push_back(edge);
+    }
+}
+
+// Back and forth along the edge, each sprite a little ahead of the one before.
+Vec3 LakeScene::wireSpriteAt(const WireEdge& edge, double c) {
+    const Vec3& a = edge.a1;
+    const Vec3& b = edge.b1;
+    const double f = 0.48 * std::sin(0.1 * (edge.triangle + 1) + 13.0 * c) + 0.5;
+    return Vec3{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z), 1};
 }

@@ -1,7 +1,7 @@
 // Scene 6's arithmetic: the blobs' field on the contour grid, the band a step takes
-// from the polygonised grid, the floaters' layout, the tunnel's path and camera, and
-// which overlay layer shows. No GL here.
-// Sections: field | band | floaters | path and camera | layers
+// from the polygonised grid, the floaters' layout, the tunnel's path and camera, which
+// overlay layer shows, and the composite's layers. No GL here.
+// Sections: field | band | floaters | path and camera | layers | composite
 #include "scenes/contour_tunnel/contour_tunnel_scene.h"
 
 #include "toolkit/random.h"
@@ -163,4 +163,28 @@ ContourTunnelScene::Layer ContourTunnelScene::layerAt(double T, double* tint) {
     if (T < 14.5) return Layer::Wireframe;
     if (T < 20.0) return Layer::Floaters;
     return Layer::Tint;
+}
+
+// --- composite -----------------------------------------------------------------------------
+
+namespace {
+
+double layerDistance(int n) { return 2.0 - 0.125 * n; }
+
+}  // namespace
+
+// The tunnel picture, then the glow four times, each copy nearer its camera than the one
+// before: the same picture, larger. A copy's size on screen goes as one over its distance.
+void ContourTunnelScene::describeLayers(unsigned int tunnel, unsigned int glow, double m,
+                                        StackedLayer layers[kCompositeLayers]) {
+    for (int n = 0; n < kCompositeLayers; ++n) {
+        StackedLayer& layer = layers[n];
+        layer.texture = n == 0 ? tunnel : glow;
+        layer.colour[0] = (n == 0 ? 1.0 : 0.53) * m;
+        layer.colour[1] = (n == 0 ? 1.0 : 0.53) * m;
+        layer.colour[2] = (n == 0 ? 1.0 : 0.73) * m;
+        layer.at[2] = -layerDistance(n);  // the camera at that distance on z, looking at the origin
+        layer.scale[0] = 4.0 / 3.0;
+        layer.size[0] = layer.size[1] = 1.0 / layerDistance(n);
+    }
 }

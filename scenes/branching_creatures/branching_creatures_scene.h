@@ -50,6 +50,16 @@
 
 class BranchingCreatureScene : public Scene {
 public:
+    // --- ids: textures (scene-local) ---
+    static constexpr int kStarTexture = 200;      // starburst3.jpg: the star at each level-2 branch
+    static constexpr int kAtlasTexture = 302;     // lumen.jpg: the 10x10 flake atlas
+    static constexpr int kGlowTexture = 204;      // blobor2.jpg: glows, plumes, branch beams, flash glows
+    static constexpr int kBeamTexture = 704;      // blobor3.jpg: the flash's beam fans
+    static constexpr int kOverlayTexture = 320;   // blasphb1.jpg: the look-down overlay
+    static constexpr int kGroundTexture = 400;    // s5b.jpg
+    static constexpr int kPictureTexture = 450;   // ked1.jpg: the strip picture and the fade
+    static constexpr int kFigureTexture = 451;    // man_regular.jpg with man_alpha.jpg
+
     static constexpr int kCreatureSlots = 20;
     static constexpr int kCreaturesDrawn = 10;
     static constexpr int kGlowCapacity = 50;
@@ -80,7 +90,7 @@ public:
     void load(AssetBank* bank) override;
     void afterLoad() override {}
 
-    // --- the CPU steps (no GL: creature_frame.cpp) ---
+    // --- the CPU steps (no GL: branching_creatures_frame.cpp) ---
     void placeCreatures();  // the pools, timers, places and tilts: 120 draws
     double sceneTime() const { return 4.0 * clock; }
     // The creature's axis and base for this frame; moves its depth on by 1.9 q.

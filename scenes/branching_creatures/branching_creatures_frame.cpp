@@ -2,7 +2,7 @@
 // segments, the glow particles and flakes (start, age, emission), the fluid's
 // stirring and displacement, and the strip grid's columns. No GL here.
 // Sections: creatures | branches | particles | fluid | strip grid
-#include "scenes/branching_creatures/branching_creature_scene.h"
+#include "scenes/branching_creatures/branching_creatures_scene.h"
 
 #include "toolkit/random.h"
 #include "toolkit/scalar.h"
