@@ -128,16 +128,17 @@ void startCapture() {
 }
 
 bool parseArguments(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const char* value = argv[i + 1];
+    for (int i = 1; i < argc; i += 2) {
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
         char* rest = nullptr;
-        if (std::strcmp(argv[i], "--capture") == 0) capture.moment = std::strtod(value, &rest);
-        else if (std::strcmp(argv[i], "--fps") == 0) capture.fps = static_cast<int>(std::strtol(value, &rest, 10));
+        if (std::strcmp(argv[i], "--capture") == 0) {
+            capture.moment = std::strtod(value, &rest);
+            if (!(capture.moment >= 0.0)) rest = nullptr;  // negative or not a number
+        } else if (std::strcmp(argv[i], "--fps") == 0) capture.fps = static_cast<int>(std::strtol(value, &rest, 10));
         else if (std::strcmp(argv[i], "--scene") == 0) capture.scene = static_cast<int>(std::strtol(value, &rest, 10));
-        else rest = nullptr;
-        if (!rest || *rest != '\0') {
-            std::fprintf(stderr, "demo: %s %s is not understood (capture=SECONDS, fps=1..1000, scene=0..%d)\n", argv[i],
-                         value, kSceneCount - 1);
+        if (!rest || rest == value || *rest != '\0') {
+            std::fprintf(stderr, "demo: '%s %s' is not understood (capture=SECONDS, fps=1..1000, scene=0..%d)\n",
+                         argv[i], value, kSceneCount - 1);
             return false;
         }
     }

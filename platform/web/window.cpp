@@ -128,9 +128,10 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     if (code == 0) return EM_FALSE;
     push(Message{type == EMSCRIPTEN_EVENT_KEYDOWN ? MessageType::KeyDown : MessageType::KeyUp,
                  static_cast<std::uintptr_t>(code), 0});
-    // The page must not scroll or search while the show takes the keys; F5, F11 and
-    // the like stay the browser's.
-    return code < 112 || code > 123 ? EM_TRUE : EM_FALSE;
+    // The page must not scroll or search while the show takes the keys; the
+    // function keys and the browser's shortcuts stay the browser's.
+    const bool shortcut = event->ctrlKey || event->altKey || event->metaKey;
+    return shortcut || (code >= 112 && code <= 123) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL onMouse(int, const EmscriptenMouseEvent* event, void*) {

@@ -29,6 +29,7 @@ const cases = [
     answer: ["click", "#dialog-item-1"], seconds: 3, canvas: [800, 600], music: false },
   { name: "without Web Audio the show plays in silence on the page's clock", noAudio: true,
     answer: ["click", "#dialog-item-1"], seconds: 3, canvas: [640, 480], music: false, silent: true },
+  { name: "a browser without WebGL 2 is told so", noWebGL2: true },
   { name: "Escape in the dialog quits", answer: ["key", "Escape"], quits: true },
   { name: "Quit clicked", answer: ["click", "#dialog-item-2"], quits: true },
 ];
@@ -46,8 +47,21 @@ async function runCase(browser, c) {
   if (c.noAudio)
     await page.call("Page.addScriptToEvaluateOnNewDocument",
                     { source: "delete window.AudioContext; delete window.webkitAudioContext;" });
+  if (c.noWebGL2)
+    await page.call("Page.addScriptToEvaluateOnNewDocument", { source:
+      "const get = HTMLCanvasElement.prototype.getContext; HTMLCanvasElement.prototype.getContext = " +
+      "function (kind, ...rest) { return kind == 'webgl2' ? null : get.call(this, kind, ...rest); };" });
   await page.go("/");
   await page.waitFor("['dialog', 'failed'].includes(document.body.dataset.state)", 60000);
+  if (c.noWebGL2) {
+    expect(await state(page) === "failed", `the page went on to ${await state(page)}`);
+    const message = await page.evaluate("document.getElementById('message').hidden ? '' : " +
+                                        "document.getElementById('message').textContent");
+    expect(/WebGL 2/.test(message), `no word of WebGL 2 on the page: "${message}"`);
+    expect(await page.evaluate("typeof Module.calledRun") === "undefined", "the program was loaded all the same");
+    await page.close();
+    return problems.concat(page.errors.map((e) => `console: ${e}`));
+  }
   expect(await state(page) === "dialog", "the dialog did not open");
   expect(await page.evaluate("document.getElementById('dialog-item-1003').checked && " +
                              "document.getElementById('dialog-item-1006').checked"),
