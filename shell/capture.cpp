@@ -1,7 +1,6 @@
 // demo-capture: the run.
 //
 // Sections:
-//   fixed clock     the frame sources swapped in for the platform's
 //   stopping        Ctrl-C and SIGTERM
 //   the run         the window, the outputs and the loop over the planned frames
 
@@ -15,6 +14,7 @@
 #include "platform/process.h"
 #include "shell/capture_outputs.h"
 #include "shell/data_folder.h"
+#include "shell/fixed_clock.h"
 #include "shell/frame.h"
 #include "shell/frame_fit.h"
 #include "shell/progress.h"
@@ -39,33 +39,6 @@ int parseCaptureOptions(int argc, char** argv, CaptureOptions* options) {
 }
 
 namespace {
-
-// ---- fixed clock ---------------------------------------------------------------
-
-double captureTime = 0.0;
-bool musicStarted = false;
-constexpr int kMusicRate = 44100;
-
-void captureStartMusic() {
-    // No sound is played: the position follows the fixed clock from here on.
-    musicStarted = sceneSelector == -1 && musicEnabled;
-}
-
-double captureClock() { return captureTime; }
-
-unsigned capturePosition(int channel) {
-    if (channel != 0 || !musicStarted) return 0;
-    return static_cast<unsigned>(std::llround(captureTime * kMusicRate));
-}
-
-int captureFrequency(int) { return kMusicRate; }
-
-void centredCursor(int* x, int* y) {
-    *x = 400;
-    *y = 300;
-}
-
-void noTitle(const char*) {}
 
 // ---- stopping --------------------------------------------------------------------
 
@@ -132,9 +105,8 @@ int runCapture(const CaptureOptions& options) {
     const FrameFit fit = fitFrame(options.width, options.height, options.supersample);
     musicEnabled = true;
     sceneHygieneChecks = true;
-    frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
-                                noTitle};
-    captureTime = 0.0;
+    frameSources = fixedClockSources();  // shell/fixed_clock.h
+    fixedClockTime = 0.0;
 
     const CapturePlan plan = planCapture(options);
     if (!options.quiet)
@@ -198,8 +170,8 @@ int runCapture(const CaptureOptions& options) {
     for (long n = 1; n <= plan.rendered; ++n) {
         if (quitRequested() && stopSignal == 0) stopSignal = SIGTERM;
         if (stopSignal != 0) break;
-        captureTime = frameTime(n, options.fps);
-        const bool wanted = writesFrame(n, captureTime, options);
+        fixedClockTime = frameTime(n, options.fps);
+        const bool wanted = writesFrame(n, fixedClockTime, options);
         if (wanted) ++kept;
         if (wanted)
             for (const auto& output : outputs) output->beforeFrame();
@@ -209,7 +181,7 @@ int runCapture(const CaptureOptions& options) {
         bool taken = true;
         if (wanted)
             for (const auto& output : outputs)
-                if (taken && !output->takeFrame(n, captureTime, readFrame)) taken = false;
+                if (taken && !output->takeFrame(n, fixedClockTime, readFrame)) taken = false;
         // Frames nobody reads back or times (the pre-roll, those --every skips) queue
         // up in the driver while the next ones are drawn; in the heaviest stretch
         // (scenes 2 to 4) the queue held some 150 MB. Waiting for every second one
@@ -220,7 +192,7 @@ int runCapture(const CaptureOptions& options) {
             break;
         }
         if (wanted && !options.bench) ++written;
-        progress.frameDone(platform::readClock(), n, captureTime, written == 0);
+        progress.frameDone(platform::readClock(), n, fixedClockTime, written == 0);
         if (!goesOn) break;
     }
     endProgressLine();

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/web/page.h"
 #include "shell/data_folder.h"
+#include "shell/fixed_clock.h"
 #include "shell/frame.h"
 #include "shell/load.h"
 #include "shell/registry.h"
@@ -45,9 +46,9 @@ bool showWhenTheSoundtrackIsReady() {
 
 void dialogClosed(bool run) {
     if (!run) end(1);
-    // Still inside the click or key that pressed Run: the only time a page may start sound.
-    const bool wholeShowWithMusic = musicEnabled && sceneSelector == -1;
-    if (musicEnabled) platform::openSoundOutput(wholeShowWithMusic ? kSoundtrackFile : nullptr);
+    // Still inside the click or key that pressed Run: the only time a page may open
+    // its sound output (which the show opens with music off too).
+    platform::openSoundOutput(musicEnabled && sceneSelector == -1 ? kSoundtrackFile : nullptr);
     waitForTheSoundtrackUntil = platform::readClock() + kLongestWaitForTheSoundtrack;
     loadAcrossFrames = true;
     int status = 0;
@@ -66,22 +67,6 @@ struct Capture {
 };
 
 Capture capture;
-double captureTime = 0.0;
-bool captureMusic = false;
-constexpr int kMusicRate = 44100;
-
-void captureStartMusic() { captureMusic = sceneSelector == -1 && musicEnabled; }
-double captureClock() { return captureTime; }
-unsigned capturePosition(int channel) {
-    if (channel != 0 || !captureMusic) return 0;
-    return static_cast<unsigned>(std::llround(captureTime * kMusicRate));
-}
-int captureFrequency(int) { return kMusicRate; }
-void centredCursor(int* x, int* y) {
-    *x = 400;
-    *y = 300;
-}
-void noTitle(const char*) {}
 
 bool captureStep() {
     if (loadStep()) return true;
@@ -90,7 +75,7 @@ bool captureStep() {
     const double start = platform::readClock();
     while (capture.frame < capture.target && platform::readClock() - start < 0.05) {
         ++capture.frame;
-        captureTime = static_cast<double>(capture.frame) / capture.fps;
+        fixedClockTime = static_cast<double>(capture.frame) / capture.fps;
         if (!frameStep()) capture.target = capture.frame;  // the show ended first
     }
     if (capture.frame < capture.target) {
@@ -103,7 +88,7 @@ bool captureStep() {
     platform::readShowFramebuffer(rgb.data());
     platform::presentFrame();
     char label[96];
-    std::snprintf(label, sizeof label, "frame %ld at %.3f s, %d fps, scene %d", capture.frame, captureTime, capture.fps,
+    std::snprintf(label, sizeof label, "frame %ld at %.3f s, %d fps, scene %d", capture.frame, fixedClockTime, capture.fps,
                   capture.scene);
     platform::handOutFrame(rgb.data(), width, height, label);
     return false;
@@ -117,8 +102,8 @@ void startCapture() {
     fullscreen = false;
     highResolution = true;  // 800x600, demo-capture's own size
     sceneHygieneChecks = true;
-    frameSources = FrameSources{captureStartMusic, captureClock, capturePosition, captureFrequency, centredCursor,
-                                noTitle};
+    frameSources = fixedClockSources();
+    fixedClockTime = 0.0;
     // The frame demo-capture writes for a moment: the first at or after it.
     capture.target = std::max(1L, static_cast<long>(std::ceil(capture.moment * capture.fps - 1e-6)));
     loadAcrossFrames = true;

@@ -169,7 +169,8 @@ async function openBrowser(siteFolder, options = {}) {
     if (child.exitCode === null) child.kill();
     await exited;
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    // The browser's helper processes may still be writing their caches as it goes.
+    try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }); } catch (e) { /* left in tmp */ }
   }
 
   return { newPage, close, origin };

@@ -63,6 +63,10 @@ async function runCase(browser, c) {
     return problems.concat(page.errors.map((e) => `console: ${e}`));
   }
   expect(await state(page) === "dialog", "the dialog did not open");
+  const progress = await page.evaluate("[document.getElementById('progress').value, " +
+                                       "document.getElementById('progress').max]");
+  expect(progress[1] > 1e6 && progress[0] === progress[1],
+         `the progress bar did not follow the data pack to its end: ${progress.join(" of ")}`);
   expect(await page.evaluate("document.getElementById('dialog-item-1003').checked && " +
                              "document.getElementById('dialog-item-1006').checked"),
          "the dialog does not start at 640x480 with music on");
@@ -93,7 +97,8 @@ async function runCase(browser, c) {
     expect(time && Number(time[1]) > played / 2 && Number(time[1]) < played + 2,
            `the title's time does not follow the clock: "${seen.title.trim()}" after ${played} s`);
     expect(seen.decoded === c.music, c.music ? "the soundtrack is not playing" : "a soundtrack plays");
-    if (c.silent) expect(page.warnings.some((w) => /plays silently/.test(w)), "the silent fallback was not said");
+    const saidSilent = page.warnings.some((w) => /plays silently/.test(w));
+    expect(saidSilent === !!c.silent, c.silent ? "the silent fallback was not said" : "the sound output fell silent");
     if (c.report) {
       const s = seen.stats;
       const frames = s.presented - 2;
