@@ -10,4 +10,9 @@ namespace platform {
 // steps follow, one on each animation frame.
 void runFrames(bool (*step)(), void (*finished)());
 
+// The same for work nobody watches frame by frame (a capture): in a browser the steps
+// run on timeouts rather than animation frames, which a page not being shown (a
+// headless browser dumping its DOM, a tab in the background) gets few or none of.
+void runSteps(bool (*step)(), void (*finished)());
+
 }  // namespace platform

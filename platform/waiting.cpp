@@ -12,6 +12,8 @@ void runFrames(bool (*step)(), void (*finished)()) {
     finished();
 }
 
+void runSteps(bool (*step)(), void (*finished)()) { runFrames(step, finished); }
+
 void openDialog(int resourceId, const DialogItem* items, int count, const char* caption, DialogProc proc,
                 void (*closed)(std::intptr_t result)) {
     closed(dialogBox(resourceId, items, count, caption, proc));

@@ -70,8 +70,8 @@ Capture capture;
 
 bool captureStep() {
     if (loadStep()) return true;
-    // As many fixed steps as fit in a few animation frames' time; only the last
-    // frame is read back.
+    // As many fixed steps as fit in a few frames' time, so the page stays responsive;
+    // only the last frame is read back.
     const double start = platform::readClock();
     while (capture.frame < capture.target && platform::readClock() - start < 0.05) {
         ++capture.frame;
@@ -109,7 +109,7 @@ void startCapture() {
     loadAcrossFrames = true;
     int status = 0;
     if (!startShow(&status)) end(status);
-    platform::runFrames(captureStep, captureOver);
+    platform::runSteps(captureStep, captureOver);
 }
 
 bool parseArguments(int argc, char** argv) {

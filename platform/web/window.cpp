@@ -408,6 +408,11 @@ void runFrames(bool (*step)(), void (*finished)()) {
     emscripten_set_main_loop(animationFrame, 0, 0);
 }
 
+void runSteps(bool (*step)(), void (*finished)()) {
+    runFrames(step, finished);
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 0);
+}
+
 // ---- small services ----------------------------------------------------------------
 
 void setWindowTitle(const char* title) { pageSetTitle(title); }
