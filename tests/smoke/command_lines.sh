@@ -176,7 +176,7 @@ done <<'CASES'
 1|^demo-capture: no data pack \(textures/ and meshes/\) in |cd $work/empty && $work/alone/games/demo-capture --at 1 --out frames|[ ! -e frames ] && [ ! -e $work/empty/frames ]
 0||cd $work/empty && $capture --scene 10 --fps=4 --to=0.5 --out=frames|[ -s $work/empty/frames/frame-000002.png ] && [ ! -e $data/frames ]
 0|^demo-capture: done: 2 frames rendered, 2 written in [0-9:]+ \([0-9.]+ fps\), [0-9.]+ [a-zA-Z]+ in .*/twoframes$|$capture --scene 10 --fps 4 --to 0.5 --out $work/twoframes|
-0||$capture --quiet --scene 10 --fps 4 --to 0.5 --out $work/quiet 2>$work/quiet.err|[ ! -s $work/quiet.err ] && [ -s $work/quiet/frame-000002.png ]
+0||$capture --quiet --scene 10 --fps 4 --to 0.5 --out $work/quiet 2>$work/quiet.err|{ [ ! -s $work/quiet.err ] || { sed "s/^/quiet.err: /" $work/quiet.err >&2; false; }; } && [ -s $work/quiet/frame-000002.png ]
 CASES
 
 if [ "$failures" -gt 0 ]; then echo "$failures command-line case(s) failed"; exit 1; fi
