@@ -88,7 +88,9 @@ async function runCase(browser, c) {
       state: document.body.dataset.state, title: document.getElementById("title").textContent,
       canvas: [document.getElementById("canvas").width, document.getElementById("canvas").height],
       fullscreen: document.fullscreenElement ? document.fullscreenElement.id : null,
-      audio: Module.audio ? Module.audio.state : null, decoded: !!Module.audioSource, stats: showStats })`);
+      audio: Module.audio ? Module.audio.state : null, decoded: !!Module.audioSource,
+      soundtrack: Module.audioBuffer ? Module.audioBuffer.duration : 0,
+      looping: Module.audioSource ? Module.audioSource.loop : false, stats: showStats })`);
     const played = (Date.now() - startedAt) / 1000;
     expect(seen.state === "playing", `the show stopped: ${seen.state}`);
     expect(seen.canvas.join("x") === c.canvas.join("x"), `the canvas is ${seen.canvas.join("x")}`);
@@ -97,6 +99,11 @@ async function runCase(browser, c) {
     expect(time && Number(time[1]) > played / 2 && Number(time[1]) < played + 2,
            `the title's time does not follow the clock: "${seen.title.trim()}" after ${played} s`);
     expect(seen.decoded === c.music, c.music ? "the soundtrack is not playing" : "a soundtrack plays");
+    if (c.music) {
+      // Decoded whole (it covers the show's 314 s) and played once.
+      expect(seen.soundtrack >= 314, `the decoded soundtrack lasts ${seen.soundtrack} s`);
+      expect(!seen.looping, "the soundtrack loops");
+    }
     const saidSilent = page.warnings.some((w) => /plays silently/.test(w));
     expect(saidSilent === !!c.silent, c.silent ? "the silent fallback was not said" : "the sound output fell silent");
     if (c.report) {
