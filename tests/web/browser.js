@@ -62,7 +62,8 @@ async function openBrowser(siteFolder, options = {}) {
                 "--mute-audio", `--user-data-dir=${profile}`, `--window-size=${options.width || 1024},${options.height || 768}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   args.push("about:blank");
-  const child = childProcess.spawn(chromium, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+  // A process group of its own, so that its helper processes go with it.
+  const child = childProcess.spawn(chromium, args, { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
   let stderr = "";
   child.stdio[2].on("data", (chunk) => { stderr = (stderr + chunk).slice(-4000); });
   const toBrowser = child.stdio[3];
@@ -169,7 +170,9 @@ async function openBrowser(siteFolder, options = {}) {
     if (child.exitCode === null) child.kill();
     await exited;
     server.close();
-    // The browser's helper processes may still be writing their caches as it goes.
+    // Helpers still writing their caches would fill the profile again behind its removal.
+    try { process.kill(-child.pid, "SIGKILL"); } catch (e) { /* none left */ }
+    await new Promise((resolve) => setTimeout(resolve, 200));
     try { fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }); } catch (e) { /* left in tmp */ }
   }
 
