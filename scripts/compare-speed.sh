@@ -213,7 +213,7 @@ awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
       for (r = 2; r <= n; r++) { if (ratio[r] < lo) lo = ratio[r]; if (ratio[r] > hi) hi = ratio[r] }
       line[name] = sprintf("%-30s %8s %10.2f %10.2f %8.3f %6.3f-%-7.3f", name, count["main", name], median(a, n), median(b, n), median(ratio, n), lo, hi)
       print line[name]
-      if (name ~ /^set / && count["main", name] >= fps && (slowest == "" || median(a, n) > slowestMs)) { slowest = name; slowestMs = median(a, n) }
+      if (name ~ /^set / && count["main", name] + 0 >= fps + 0 && (slowest == "" || median(a, n) > slowestMs)) { slowest = name; slowestMs = median(a, n) }
     }
     if (slowest != "") printf "slowest set in main (of those on for 1 s or more):\n%s\n", line[slowest]
     if (!fragments) exit
@@ -222,7 +222,7 @@ awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
       name = forder[i]
       if (!((("main", name) in fcpu) && (("tree", name) in fcpu))) continue
       printf "%-30s %10.2f %10.2f %8.3f %11s %11s %7s %% %7s %%\n", name, fcpu["main", name], fcpu["tree", name],
-             fcpu["main", name] > 0 ? fcpu["tree", name] / fcpu["main", name] : 0, mp["main", name], mp["tree", name], eff["main", name], eff["tree", name]
+             (fcpu["main", name] > 0 ? fcpu["tree", name] / fcpu["main", name] : 0), mp["main", name], mp["tree", name], eff["main", name], eff["tree", name]
     }
     printf "fill rate probed: main %s, tree %s\n", rate["main"], rate["tree"]
     printf "(Mpix: layer-fragments, a fused pass counting each layer; scene rows: each scene'"'"'s measured part)\n"
