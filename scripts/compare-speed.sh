@@ -3,7 +3,7 @@
 # side, on CPU time per frame (demo-capture --bench: the whole process, every thread),
 # and prints each scene's ratio, working tree over revision.
 #
-#   scripts/compare-speed.sh [REV] [--rounds N] [--fps F] [--scene K] [--to SECONDS] [--no-fragments]
+#   scripts/compare-speed.sh [REV] [--rounds N] [--fragment-rounds N] [--fps F] [--scene K] [--to SECONDS] [--no-fragments]
 #   scripts/compare-speed.sh [REV] --frames [--fps F] [--scene K] [--every N]
 #   scripts/compare-speed.sh --layer [--designed] [--rounds N] [--fps F] [--scene K] [--to SECONDS]
 #
@@ -31,13 +31,14 @@
 # the ratio of each round is printed as the median and the spread (lowest-highest)
 # over the rounds, for each set of scenes on together (the timeline's, or --scene's
 # one) and the show, and the slowest set (of those on for a second or more) is named.
-# Then one run of each counts fragments (GL queries, which cost a little CPU
-# themselves) and measures each scene's part of the frames it shares (the GL work
-# finished around each scene's render): per scene, per set and for the show the CPU
-# per frame, its ratio (one pair of runs: no spread), the layer-fragments per frame
-# (a fused pass counts each layer's covered pixels) and the efficiency, the CPU those
-# take at the fill rate probed in the same run over the CPU taken. The whole show at 5
-# fps (about 1570 frames, two to four minutes a run here) by default.
+# Then one run of each (--fragment-rounds N: N pairs, interleaved as above) counts
+# fragments (GL queries, which cost a little CPU themselves) and measures each scene's
+# part of the frames it shares (the GL work finished around each scene's render): per
+# scene, per set and for the show the CPU per frame and its ratio, the layer-fragments
+# per frame (a fused pass counts each layer's covered pixels) and the efficiency, the
+# CPU those take at the fill rate probed in the same run over the CPU taken; with
+# their medians and spreads over the pairs. The whole show at 5 fps (about 1570
+# frames, two to four minutes a run here) by default.
 #
 # --frames compares pictures instead of times: both render the same frames (one in
 # N written, default 10) and build/pngdiff same holds each pair pixel for pixel;
@@ -45,10 +46,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rev= rounds=3 fps=5 scene=() fragments=1 frames=0 every=10 to=() layer=0 hide=
+rev= rounds=3 fragmentRounds=1 fps=5 scene=() fragments=1 frames=0 every=10 to=() layer=0 hide=
 while [ $# -gt 0 ]; do
   case $1 in
     --rounds) rounds=${2:?}; shift 2 ;;
+    --fragment-rounds) fragmentRounds=${2:?}; shift 2 ;;
     --fps) fps=${2:?}; shift 2 ;;
     --scene) scene=(--scene "${2:?}"); shift 2 ;;
     --to) to=(--to "${2:?}"); shift 2 ;;
@@ -63,6 +65,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "compare-speed: --rounds takes a count of 1 or more" >&2; exit 2; }
+[[ $fragmentRounds =~ ^[1-9][0-9]*$ ]] || { echo "compare-speed: --fragment-rounds takes a count of 1 or more" >&2; exit 2; }
 base=$(git rev-parse --verify "${rev:-$(git merge-base HEAD main)}^{commit}") || {
   echo "compare-speed: no such revision: ${rev:-merge-base with main}" >&2; exit 2; }
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -160,16 +163,20 @@ for r in $(seq 1 "$rounds"); do
   done
 done
 if [ "$fragments" = 1 ]; then
-  for side in main tree; do
-    echo "compare-speed: fragments, $side"
-    run "$side" "$out/runs/fragments-$side.txt" --fragments
+  for r in $(seq 1 "$fragmentRounds"); do
+    order=(main tree)
+    [ $((r % 2)) = 0 ] && order=(tree main)
+    for side in "${order[@]}"; do
+      echo "compare-speed: fragments, round $r of $fragmentRounds, $side"
+      run "$side" "$out/runs/fragments-$side-$r.txt" --fragments
+    done
   done
 fi
 
 # ---- report --------------------------------------------------------------------
 # Rows: "NAME  N frames  median W ms  95th W ms  CPU mean C ms  median C ms [M Mpix (offscreen O, fused +F)  efficiency E %]"
 # Plain runs have rows per set and the show; runs with fragments also rows per scene.
-awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
+awk -v rounds="$rounds" -v fragmentRounds="$fragmentRounds" -v fragments="$fragments" -v fps="$fps" '
   function field(line, word,   n, i, parts) {  # the number after `word`
     n = split(line, parts, /[ \t]+/)
     for (i = 1; i < n; i++) if (parts[i] == word) return parts[i + 1]
@@ -186,11 +193,11 @@ awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
     file = FILENAME; sub(/.*\//, "", file); sub(/\.txt$/, "", file)
     name = rowName($0)
     if (file ~ /^fragments-/) {
-      side = substr(file, 11)
+      split(file, p, "-"); side = p[2]; r = p[3]
       if (!(name in fseen)) { fseen[name] = 1; forder[++fnames] = name }
-      fcpu[side, name] = field($0, "mean")
+      fcpu[side, name, r] = field($0, "mean")
       mp[side, name] = $0; sub(/ Mpix.*/, "", mp[side, name]); sub(/.* /, "", mp[side, name])
-      eff[side, name] = field($0, "efficiency")
+      eff[side, name, r] = field($0, "efficiency")
       next
     }
     if (!(name in seen)) { seen[name] = 1; order[++names] = name }
@@ -198,7 +205,15 @@ awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
     cpu[side, name, r] = field($0, "mean")
     count[side, name] = frameCount($0)
   }
-  /^fill rate/ { file = FILENAME; sub(/.*fragments-/, "", file); sub(/\.txt$/, "", file); rate[file] = $0; sub(/.*: /, "", rate[file]) }
+  /^fill rate/ {
+    file = FILENAME; sub(/.*fragments-/, "", file); sub(/\.txt$/, "", file); split(file, p, "-")
+    rate[p[1], p[2]] = $0; sub(/.*: /, "", rate[p[1], p[2]]); sub(/ .*/, "", rate[p[1], p[2]])
+  }
+  function spread(values, n,   lo, hi, i) {  # "median lowest-highest"
+    lo = values[1]; hi = values[1]
+    for (i = 2; i <= n; i++) { if (values[i] < lo) lo = values[i]; if (values[i] > hi) hi = values[i] }
+    return sprintf(format, median(values, n), lo, hi)
+  }
   END {
     printf "%-30s %8s %10s %10s %8s %14s\n", "CPU per frame, paired rounds", "frames", "main ms", "tree ms", "ratio", "spread"
     slowest = ""
@@ -217,13 +232,21 @@ awk -v rounds="$rounds" -v fragments="$fragments" -v fps="$fps" '
     }
     if (slowest != "") printf "slowest set in main (of those on for 1 s or more):\n%s\n", line[slowest]
     if (!fragments) exit
-    printf "\n%-30s %10s %10s %8s %11s %11s %9s %9s\n", "with fragments, one run each", "main ms", "tree ms", "ratio", "main Mpix", "tree Mpix", "main eff", "tree eff"
+    printf "\n%-30s %10s %10s %18s %9s %9s %12s %12s\n", "with fragments, paired rounds", "main ms", "tree ms", "ratio", "main Mpix", "tree Mpix", "main eff %", "tree eff %"
     for (i = 1; i <= fnames; i++) {
-      name = forder[i]
-      if (!((("main", name) in fcpu) && (("tree", name) in fcpu))) continue
-      printf "%-30s %10.2f %10.2f %8.3f %11s %11s %7s %% %7s %%\n", name, fcpu["main", name], fcpu["tree", name],
-             (fcpu["main", name] > 0 ? fcpu["tree", name] / fcpu["main", name] : 0), mp["main", name], mp["tree", name], eff["main", name], eff["tree", name]
+      name = forder[i]; n = 0
+      for (r = 1; r <= fragmentRounds; r++) {
+        if (!((("main", name, r) in fcpu) && (("tree", name, r) in fcpu))) continue
+        n++; a[n] = fcpu["main", name, r]; b[n] = fcpu["tree", name, r]; ratio[n] = a[n] > 0 ? b[n] / a[n] : 0
+        ea[n] = eff["main", name, r]; eb[n] = eff["tree", name, r]
+      }
+      if (n == 0) continue
+      format = "%5.3f %5.3f-%-5.3f"; q = spread(ratio, n)
+      format = "%3.0f %3.0f-%-3.0f"; qa = spread(ea, n); qb = spread(eb, n)
+      printf "%-30s %10.2f %10.2f %18s %9s %9s %12s %12s\n", name, median(a, n), median(b, n), q, mp["main", name], mp["tree", name], qa, qb
     }
-    printf "fill rate probed: main %s, tree %s\n", rate["main"], rate["tree"]
+    for (r = 1; r <= fragmentRounds; r++) { ra[r] = rate["main", r]; rb[r] = rate["tree", r] }
+    format = "%.1f (%.1f-%.1f)"
+    printf "fill rate probed, Mpix per CPU-second: main %s, tree %s\n", spread(ra, fragmentRounds), spread(rb, fragmentRounds)
     printf "(Mpix: layer-fragments, a fused pass counting each layer; scene rows: each scene'"'"'s measured part)\n"
   }' "$out"/runs/*.txt
