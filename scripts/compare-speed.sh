@@ -71,7 +71,7 @@ base=$(git rev-parse --verify "${rev:-$(git merge-base HEAD main)}^{commit}") ||
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 2 ] && jobs=2
 out=build-compare
-mkdir -p "$out/src" "$out/runs"
+mkdir -p "$out/src" "$out/runs" "$out/frames"
 if [ "$layer" = 1 ]; then
   echo "compare-speed: the working tree, system GL against the layer"
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
