@@ -34,11 +34,12 @@
 # Then one run of each (--fragment-rounds N: N pairs, interleaved as above) counts
 # fragments (GL queries, which cost a little CPU themselves) and measures each scene's
 # part of the frames it shares (the GL work finished around each scene's render): per
-# scene, per set and for the show the CPU per frame and its ratio, the layer-fragments
-# per frame (a fused pass counts each layer's covered pixels) and the efficiency, the
-# CPU those take at the fill rate probed in the same run over the CPU taken; with
-# their medians and spreads over the pairs. The whole show at 5 fps (about 1570
-# frames, two to four minutes a run here) by default.
+# scene, per set (and each scene's part of a set's frames) and for the show the CPU
+# per frame and its ratio, the layer-fragments per frame (a fused pass counts each
+# layer's covered pixels) and the efficiency, the CPU those take at the fill rate
+# probed in the same run over the CPU taken; with their medians and spreads over the
+# pairs. The whole show at 5 fps (about 1570 frames, two to four minutes a run here)
+# by default.
 #
 # --frames compares pictures instead of times: both render the same frames (one in
 # N written, default 10) and build/pngdiff same holds each pair pixel for pixel;

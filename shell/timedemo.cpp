@@ -287,6 +287,13 @@ struct Row {
     }
 };
 
+// A set's frames whole, and with fragments each of its scenes' parts of them.
+struct SetRows {
+    Row whole;
+    Row parts[kSceneCount];
+    int sceneCount = 0;
+};
+
 std::string setName(const TimedFrame& frame) {
     std::string name = "set ";
     for (int i = 0; i < frame.sceneCount; ++i) name += (i ? "+" : "") + std::to_string(frame.scenes[i]);
@@ -325,22 +332,29 @@ void writeTimedemoTable(std::FILE* out, const std::vector<TimedFrame>& frames, c
                      "set of scenes (whole frames)", "frames");
     }
     Row scenesRows[kSceneCount];
-    std::vector<Row> sets;
+    std::vector<SetRows> sets;
     Row show;
     show.name = "show";
     for (const TimedFrame& frame : frames) {
-        TimedPart shares[kSceneCount];
-        const TimedPart* own = frame.firstPart >= 0 ? parts.data() + frame.firstPart : nullptr;
-        if (fragments && attributeFrame(frame, own, shares))
-            for (int i = 0; i < frame.sceneCount; ++i) scenesRows[frame.scenes[i]].add(shares[i]);
         const std::string name = setName(frame);
-        auto set = std::find_if(sets.begin(), sets.end(), [&](const Row& r) { return r.name == name; });
+        auto set = std::find_if(sets.begin(), sets.end(), [&](const SetRows& r) { return r.whole.name == name; });
         if (set == sets.end()) {
             sets.emplace_back();
             set = sets.end() - 1;
-            set->name = name;
+            set->whole.name = name;
+            set->sceneCount = frame.sceneCount;
+            for (int i = 0; i < frame.sceneCount; ++i)
+                set->parts[i].name = name + ": scene " + std::to_string(frame.scenes[i]);
         }
-        set->add(frame.whole);
+        TimedPart shares[kSceneCount];
+        const TimedPart* own = frame.firstPart >= 0 ? parts.data() + frame.firstPart : nullptr;
+        if (fragments && attributeFrame(frame, own, shares)) {
+            for (int i = 0; i < frame.sceneCount; ++i) {
+                scenesRows[frame.scenes[i]].add(shares[i]);
+                set->parts[i].add(shares[i]);
+            }
+        }
+        set->whole.add(frame.whole);
         show.add(frame.whole);
     }
     for (int k = 0; k < kSceneCount; ++k) {
@@ -348,7 +362,13 @@ void writeTimedemoTable(std::FILE* out, const std::vector<TimedFrame>& frames, c
         scenesRows[k].name = sceneName(k);
         printRow(out, scenesRows[k], fragments, rate);
     }
-    for (const Row& set : sets) printRow(out, set, fragments, rate);
+    // A set of several scenes, then where its time goes.
+    for (const SetRows& set : sets) {
+        printRow(out, set.whole, fragments, rate);
+        if (set.sceneCount < 2) continue;
+        for (int i = 0; i < set.sceneCount; ++i)
+            if (set.parts[i].cpu.size() == set.whole.cpu.size()) printRow(out, set.parts[i], fragments, rate);
+    }
     printRow(out, show, fragments, rate);
     if (fragments)
         std::fprintf(out, "fill rate (full-screen textured additive quads, same run): %.1f Mpix per CPU-second\n",

@@ -55,8 +55,9 @@ void setFrameScenes(const int* active, int activeCount, int selector, TimedFrame
 bool attributeFrame(const TimedFrame& frame, const TimedPart* parts, TimedPart* shares);
 
 // The table: a header line saying what the rows and columns hold, a row per scene
-// (where measured), per set and for the show; `rate` is the probed fill rate in
-// fragments per CPU-second, with fragments counted.
+// (where measured), per set (with fragments, a set of several followed by each of
+// its scenes' parts, "set 2+4+3: scene 4") and for the show; `rate` is the probed
+// fill rate in fragments per CPU-second, with fragments counted.
 void writeTimedemoTable(std::FILE* out, const std::vector<TimedFrame>& frames, const std::vector<TimedPart>& parts,
                         bool fragments, double rate);
 

@@ -153,6 +153,14 @@ TEST(Timedemo, TheTableHasRowsPerSetAndPerScenePartAndCountsFusedLayersInTheEffi
     EXPECT_NE(together.find("      2 frames"), std::string::npos) << together;
     EXPECT_DOUBLE_EQ(after(together, "mean"), 20.0) << together;
     EXPECT_DOUBLE_EQ(after(together, "efficiency"), 100.0) << together;  // 4 Mpix, 20 ms
+    // Where the set's time goes: each scene's part of its frames, after the set's row.
+    const std::string lakePart = rowOf(counted, "set 1+10: scene 1");
+    const std::string captionsPart = rowOf(counted, "set 1+10: scene 10");
+    EXPECT_DOUBLE_EQ(after(lakePart, "mean"), 15.0) << counted;
+    EXPECT_NE(lakePart.find("3.00 Mpix (offscreen  1.00, fused + 0.00)"), std::string::npos) << lakePart;
+    EXPECT_DOUBLE_EQ(after(captionsPart, "mean"), 5.0) << counted;
+    EXPECT_NE(counted.find(together + "\n" + lakePart + "\n" + captionsPart + "\n"), std::string::npos) << counted;
+    EXPECT_EQ(rowOf(counted, "set 1: scene 1"), "") << "a set of one scene is its row already";
     // Scene 1 alone: 2 layer-Mpix in 10 ms is the probe's rate; drawn fragments alone would be half.
     EXPECT_DOUBLE_EQ(after(rowOf(counted, "set 1"), "mean"), 10.0) << counted;
     EXPECT_DOUBLE_EQ(after(rowOf(counted, "set 1"), "efficiency"), 100.0) << counted;
@@ -171,5 +179,5 @@ TEST(Timedemo, TheTableHasRowsPerSetAndPerScenePartAndCountsFusedLayersInTheEffi
     EXPECT_EQ(plain.find("scene 1, lake"), std::string::npos) << plain;
     EXPECT_EQ(plain.find("Mpix"), std::string::npos) << plain;
     EXPECT_DOUBLE_EQ(after(rowOf(plain, "set 1+10"), "mean"), 20.0) << plain;
-    EXPECT_EQ(lines(plain).size(), 5u) << plain;  // header, three sets, the show
+    EXPECT_EQ(lines(plain).size(), 5u) << plain;  // header, three sets, the show: no parts
 }
