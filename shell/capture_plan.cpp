@@ -119,13 +119,13 @@ const OptionRow kOptions[] = {
          o->video = userPath(v);
          return *v ? nullptr : "a file's name";
      }},
-    {{"--bench", 0, nullptr, "write nothing; print each scene's frame times, wall and CPU (a timedemo)"},
+    {{"--bench", 0, nullptr, "write nothing; print the frame times, wall and CPU, of each set of scenes on (a timedemo)"},
      [](const char*, CaptureOptions* o) -> const char* {
          o->bench = true;
          return nullptr;
      }},
-    {{"--fragments", 0, nullptr, "with --bench: also the fragments each frame draws, and each scene's "
-                                 "efficiency"},
+    {{"--fragments", 0, nullptr, "with --bench: also each scene's part of its frames, the fragments drawn "
+                                 "and the efficiency"},
      [](const char*, CaptureOptions* o) -> const char* {
          o->fragments = true;
          return nullptr;
@@ -144,7 +144,7 @@ const HelpExample kExamples[] = {
     {"demo-capture --scene 10 --to 7 --fps 10 --out captions", "scene 10 alone, from its start"},
     {"demo-capture --video show.mp4", "the whole show with its soundtrack, at 800x600 and 60 fps"},
     {"demo-capture --size 1920x1080 --supersample 2 --video show.mp4", "1080p, smoothed (takes about an hour)"},
-    {"demo-capture --bench --fps 5", "the frame times of every scene"},
+    {"demo-capture --bench --fps 5", "the frame times of every set of scenes"},
 };
 
 const HelpStatus kStatuses[] = {

@@ -77,6 +77,7 @@ AssetBank* assetBank = &bank;
 int textureBaseOf(int k) { return 2000 * k; }
 
 bool sceneHygieneChecks = false;
+void (*sceneRenderWatch)(int, bool) = nullptr;
 int hygieneViolations = 0;
 long dispatchedFrames = 0;
 
@@ -144,14 +145,20 @@ void checkHygiene(int scene, const HygieneSnapshot& before) {
     if (offscreen.projection != before.offscreen.projection) violation(scene, "unbalanced projection stack (offscreen)");
 }
 
+void renderWatched(int m, double* step, FrameInfo* info) {
+    if (sceneRenderWatch) sceneRenderWatch(m, false);
+    scenes[m]->render(step, offscreenTarget, assetBank, info);
+    if (sceneRenderWatch) sceneRenderWatch(m, true);
+}
+
 void renderScene(int m, double* step, FrameInfo* info) {
     assetBank->textureBase = textureBaseOf(m);
     if (!sceneHygieneChecks) {
-        scenes[m]->render(step, offscreenTarget, assetBank, info);
+        renderWatched(m, step, info);
         return;
     }
     const HygieneSnapshot before = takeSnapshot();
-    scenes[m]->render(step, offscreenTarget, assetBank, info);
+    renderWatched(m, step, info);
     checkHygiene(m, before);
 }
 

@@ -47,6 +47,11 @@ extern void (*afterSceneLoaded)();
 
 void dispatchScenes(const int* activeList, int activeCount, double frameDelta, FrameInfo* info);
 
+// Called just before (done = false) and after (done = true) each scene's render, when
+// set: the timedemo measures each scene's part of a frame there. It must leave the
+// current context and GL state as it found them.
+extern void (*sceneRenderWatch)(int scene, bool done);
+
 // Hygiene checks after every scene's render (capture and tests; off in the live
 // show): the window context must be current again, no GL error pending, and the
 // matrix stacks of both contexts as deep as before. A violation is reported on

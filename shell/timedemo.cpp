@@ -1,5 +1,5 @@
 // The timedemo (see timedemo.h).
-// Sections: frames | fragments | fill-rate probe | report
+// Sections: sets and shares | frames | stretches | fill-rate probe | report
 
 #include "shell/timedemo.h"
 
@@ -7,61 +7,166 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "shell/registry.h"
+#include "toolkit/layer_stack.h"
 #include "toolkit/offscreen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
-// ---- frames ----------------------------------------------------------------------
+// ---- sets and shares ---------------------------------------------------------------
+
+void setFrameScenes(const int* active, int activeCount, int selector, TimedFrame* frame) {
+    if (selector >= 0) {
+        frame->sceneCount = 1;
+        frame->scenes[0] = selector;
+        return;
+    }
+    frame->sceneCount = std::min(std::max(activeCount, 0), kSceneCount);
+    std::copy(active, active + frame->sceneCount, frame->scenes);
+}
+
+bool attributeFrame(const TimedFrame& frame, const TimedPart* parts, TimedPart* shares) {
+    const int n = frame.sceneCount;
+    if (n == 1) {
+        shares[0] = frame.whole;
+        return true;
+    }
+    if (n == 0 || !parts) return false;
+    // Each measure apart: a scene's part, and of the frame's rest (what the parts leave
+    // out: the shell's stretches, the measuring) its part's share, or an equal one where
+    // no part has any.
+    auto split = [&](auto measure) {
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += measure(parts[i]);
+        const double rest = measure(frame.whole) - sum;
+        for (int i = 0; i < n; ++i) {
+            const double part = measure(parts[i]);
+            measure(shares[i]) = part + rest * (sum > 0.0 ? part / sum : 1.0 / n);
+        }
+    };
+    split([](auto& p) -> auto& { return p.wall; });
+    split([](auto& p) -> auto& { return p.cpu; });
+    split([](auto& p) -> auto& { return p.fragments[0]; });
+    split([](auto& p) -> auto& { return p.fragments[1]; });
+    split([](auto& p) -> auto& { return p.fusedExtra; });
+    return true;
+}
+
+// ---- frames ------------------------------------------------------------------------
+
+namespace {
+
+// The timedemo whose frame is being rendered, for the registry's watch.
+Timedemo* watching = nullptr;
+
+// Each scene's part of the frame being rendered, by scene.
+TimedPart sceneParts[kSceneCount];
+
+}  // namespace
+
+Timedemo::Timedemo(bool countFragments) : countFragments_(countFragments) { fusedLayerCount.on = countFragments; }
+
+Timedemo::~Timedemo() {
+    fusedLayerCount.on = false;
+    if (watching == this) {
+        watching = nullptr;
+        sceneRenderWatch = nullptr;
+    }
+}
 
 void Timedemo::startFrame() {
-    if (countFragments_) beginQueries();
+    frame_ = TimedFrame();
+    if (countFragments_) {
+        measured_ = TimedPart();
+        std::fill(sceneParts, sceneParts + kSceneCount, TimedPart());
+        watching = this;
+        sceneRenderWatch = &Timedemo::watchScene;
+        openStretch();
+    }
     wallStart_ = platform::readClock();
     cpuStart_ = platform::processCpuSeconds();
 }
 
 void Timedemo::endFrame() {
     glFinish();
-    Frame frame;
-    frame.wall = platform::readClock() - wallStart_;
-    frame.cpu = platform::processCpuSeconds() - cpuStart_;
-    if (countFragments_) endQueries(&frame);
-    frame.sceneCount = timeline.activeCount;
-    std::copy(timeline.activeScenes, timeline.activeScenes + kSceneCount, frame.scenes);
-    if (sceneSelector >= 0) {
-        frame.sceneCount = 1;
-        frame.scenes[0] = sceneSelector;
+    frame_.whole.wall = platform::readClock() - wallStart_;
+    frame_.whole.cpu = platform::processCpuSeconds() - cpuStart_;
+    setFrameScenes(timeline.activeScenes, timeline.activeCount, sceneSelector, &frame_);
+    if (countFragments_) {
+        closeStretch();
+        sceneRenderWatch = nullptr;
+        watching = nullptr;
+        frame_.whole.fragments[0] = measured_.fragments[0];
+        frame_.whole.fragments[1] = measured_.fragments[1];
+        frame_.whole.fusedExtra = measured_.fusedExtra;
+        frame_.firstPart = static_cast<int>(parts_.size());
+        for (int i = 0; i < frame_.sceneCount; ++i) parts_.push_back(sceneParts[frame_.scenes[i]]);
     }
-    frames_.push_back(frame);
+    frames_.push_back(frame_);
 }
 
-// ---- fragments --------------------------------------------------------------------
+// Around each scene's render: the stretch before it is the shell's, the one it draws
+// is its part.
+void Timedemo::watchScene(int scene, bool done) {
+    if (!watching || scene < 0 || scene >= kSceneCount) return;
+    const TimedPart stretch = watching->closeStretch();
+    if (done) {
+        TimedPart& part = sceneParts[scene];
+        part.wall += stretch.wall;
+        part.cpu += stretch.cpu;
+        part.fragments[0] += stretch.fragments[0];
+        part.fragments[1] += stretch.fragments[1];
+        part.fusedExtra += stretch.fusedExtra;
+    }
+    watching->openStretch();
+}
 
-// One query per context, made in it (query objects are not shared); the window's
-// context is current again afterwards.
-void Timedemo::beginQueries() {
-    for (int c = 0; c < 2; ++c) {
+// ---- stretches ---------------------------------------------------------------------
+
+// One query per context, made in it (query objects are not shared), the offscreen
+// context's first; whichever context was current is current again afterwards, so a
+// scene that leaves the wrong one current is still caught by the hygiene checks.
+void Timedemo::openStretch() {
+    const bool offscreenWasCurrent = platform::currentContext() == platform::offscreenContext();
+    for (int c = 1; c >= 0; --c) {
         if (c == 1) beginOffscreen(offscreenTarget);
+        if (c == 0) endOffscreen(offscreenTarget);
         if (!queries_[c]) platform::glext::genQueries(1, &queries_[c]);
         platform::glext::beginQuery(GL_SAMPLES_PASSED, queries_[c]);
     }
-    endOffscreen(offscreenTarget);
+    if (offscreenWasCurrent) beginOffscreen(offscreenTarget);
+    fusedLayerCount.extra = 0.0;
+    stretchWall_ = platform::readClock();
+    stretchCpu_ = platform::processCpuSeconds();
 }
 
-void Timedemo::endQueries(Frame* frame) {
-    for (int c = 0; c < 2; ++c) {
+// Ends the queries and finishes the GL work of both contexts, so the stretch's CPU
+// holds the rasterising of what it drew.
+TimedPart Timedemo::closeStretch() {
+    TimedPart stretch;
+    const bool offscreenWasCurrent = platform::currentContext() == platform::offscreenContext();
+    for (int c = 1; c >= 0; --c) {
         if (c == 1) beginOffscreen(offscreenTarget);
+        if (c == 0) endOffscreen(offscreenTarget);
         platform::glext::endQuery(GL_SAMPLES_PASSED);
+        glFinish();
         GLuint samples = 0;
         platform::glext::getQueryObjectuiv(queries_[c], GL_QUERY_RESULT, &samples);
-        frame->fragments[c] = samples;
+        stretch.fragments[c] = samples;
     }
-    endOffscreen(offscreenTarget);
+    if (offscreenWasCurrent) beginOffscreen(offscreenTarget);
+    stretch.wall = platform::readClock() - stretchWall_;
+    stretch.cpu = platform::processCpuSeconds() - stretchCpu_;
+    stretch.fusedExtra = fusedLayerCount.extra;
+    measured_.fragments[0] += stretch.fragments[0];
+    measured_.fragments[1] += stretch.fragments[1];
+    measured_.fusedExtra += stretch.fusedExtra;
+    return stretch;
 }
 
-// ---- fill-rate probe ----------------------------------------------------------------
+// ---- shared --------------------------------------------------------------------------
 
 namespace {
 
@@ -84,6 +189,12 @@ double mean(const std::vector<double>& values) {
     for (const double v : values) sum += v;
     return sum / static_cast<double>(values.size());
 }
+
+}  // namespace
+
+// ---- fill-rate probe ----------------------------------------------------------------
+
+namespace {
 
 // A 256x256 noise picture, as the scenes' pictures are sampled (linear, modulated).
 GLuint probeTexture() {
@@ -129,6 +240,7 @@ double Timedemo::probeFillRate(int width, int height) {
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     glFinish();
 
+    if (!queries_[0]) platform::glext::genQueries(1, &queries_[0]);
     std::vector<double> rates;
     for (int round = 0; round < kRounds; ++round) {
         const double started = platform::processCpuSeconds();
@@ -158,42 +270,112 @@ double Timedemo::probeFillRate(int width, int height) {
 
 // ---- report ---------------------------------------------------------------------
 
-void Timedemo::report(int width, int height) {
-    const double rate = countFragments_ ? probeFillRate(width, height) : 0.0;
-    std::printf("%-30s %7s            frame time (wall)             CPU per frame (all threads)%s\n", "scene", "frames",
-                countFragments_ ? "        fragments per frame" : "");
-    auto printRow = [&](const char* name, const std::vector<const Frame*>& rows) {
-        std::vector<double> wall, cpu, fragments, offscreen;
-        for (const Frame* frame : rows) {
-            wall.push_back(frame->wall);
-            cpu.push_back(frame->cpu);
-            fragments.push_back(frame->fragments[0] + frame->fragments[1]);
-            offscreen.push_back(frame->fragments[1]);
+namespace {
+
+// A row's frames (or scenes' shares of them).
+struct Row {
+    std::string name;
+    std::vector<double> wall, cpu;
+    double fragments = 0.0, offscreen = 0.0, fused = 0.0;  // sums
+
+    void add(const TimedPart& p) {
+        wall.push_back(p.wall);
+        cpu.push_back(p.cpu);
+        fragments += p.fragments[0] + p.fragments[1] + p.fusedExtra;
+        offscreen += p.fragments[1];
+        fused += p.fusedExtra;
+    }
+};
+
+// A set's frames whole, and with fragments each of its scenes' parts of them.
+struct SetRows {
+    Row whole;
+    Row parts[kSceneCount];
+    int sceneCount = 0;
+};
+
+std::string setName(const TimedFrame& frame) {
+    std::string name = "set ";
+    for (int i = 0; i < frame.sceneCount; ++i) name += (i ? "+" : "") + std::to_string(frame.scenes[i]);
+    return frame.sceneCount ? name : "no scene";
+}
+
+void printRow(std::FILE* out, const Row& row, bool fragments, double rate) {
+    const std::size_t n = row.cpu.size();
+    std::fprintf(out, "%-30s %7zu frames   median %8.2f ms   95th %8.2f ms   CPU mean %8.2f ms   median %8.2f ms",
+                 row.name.c_str(), n, median(row.wall) * 1000.0, percentile(row.wall, 0.95) * 1000.0,
+                 mean(row.cpu) * 1000.0, median(row.cpu) * 1000.0);
+    if (fragments) {
+        const double perFrame = n ? 1.0 / static_cast<double>(n) : 0.0;
+        const double ideal = rate > 0.0 ? row.fragments * perFrame / rate : 0.0;
+        std::fprintf(out, "   %7.2f Mpix (offscreen %5.2f, fused +%5.2f)   efficiency %4.0f %%",
+                     row.fragments * perFrame * 1e-6, row.offscreen * perFrame * 1e-6, row.fused * perFrame * 1e-6,
+                     mean(row.cpu) > 0.0 ? 100.0 * ideal / mean(row.cpu) : 0.0);
+    }
+    std::fprintf(out, "\n");
+}
+
+}  // namespace
+
+void writeTimedemoTable(std::FILE* out, const std::vector<TimedFrame>& frames, const std::vector<TimedPart>& parts,
+                        bool fragments, double rate) {
+    if (fragments) {
+        std::fprintf(out,
+                     "%-30s %7s            frame time (wall)             CPU per frame (all threads)"
+                     "        layer-fragments per frame (a fused pass: each layer's pixels), efficiency at the "
+                     "probed rate\n",
+                     "scene (its part), set (whole)", "frames");
+    } else {
+        std::fprintf(out,
+                     "%-30s %7s            frame time (wall)             CPU per frame (all threads)"
+                     "        (rows per scene: with --fragments)\n",
+                     "set of scenes (whole frames)", "frames");
+    }
+    Row scenesRows[kSceneCount];
+    std::vector<SetRows> sets;
+    Row show;
+    show.name = "show";
+    for (const TimedFrame& frame : frames) {
+        const std::string name = setName(frame);
+        auto set = std::find_if(sets.begin(), sets.end(), [&](const SetRows& r) { return r.whole.name == name; });
+        if (set == sets.end()) {
+            sets.emplace_back();
+            set = sets.end() - 1;
+            set->whole.name = name;
+            set->sceneCount = frame.sceneCount;
+            for (int i = 0; i < frame.sceneCount; ++i)
+                set->parts[i].name = name + ": scene " + std::to_string(frame.scenes[i]);
         }
-        std::printf("%-30s %7zu frames   median %8.2f ms   95th %8.2f ms   CPU mean %8.2f ms   median %8.2f ms", name,
-                    rows.size(), median(wall) * 1000.0, percentile(wall, 0.95) * 1000.0, mean(cpu) * 1000.0,
-                    median(cpu) * 1000.0);
-        if (countFragments_) {
-            const double ideal = rate > 0.0 ? mean(fragments) / rate : 0.0;
-            std::printf("   %7.2f Mpix (offscreen %5.2f)   efficiency %4.0f %%", mean(fragments) * 1e-6,
-                        mean(offscreen) * 1e-6, mean(cpu) > 0.0 ? 100.0 * ideal / mean(cpu) : 0.0);
-        }
-        std::printf("\n");
-    };
-    for (int k = 0; k < kSceneCount; ++k) {
-        if (!scenes[k]) continue;  // not written yet: nothing of it was rendered
-        std::vector<const Frame*> rows;
-        for (const Frame& frame : frames_) {
+        TimedPart shares[kSceneCount];
+        const TimedPart* own = frame.firstPart >= 0 ? parts.data() + frame.firstPart : nullptr;
+        if (fragments && attributeFrame(frame, own, shares)) {
             for (int i = 0; i < frame.sceneCount; ++i) {
-                if (frame.scenes[i] == k) rows.push_back(&frame);
+                scenesRows[frame.scenes[i]].add(shares[i]);
+                set->parts[i].add(shares[i]);
             }
         }
-        if (!rows.empty()) printRow(sceneName(k), rows);
+        set->whole.add(frame.whole);
+        show.add(frame.whole);
     }
-    std::vector<const Frame*> all;
-    for (const Frame& frame : frames_) all.push_back(&frame);
-    printRow("show", all);
-    if (countFragments_)
-        std::printf("fill rate (full-screen textured additive quads, same run): %.1f Mpix per CPU-second\n",
-                    rate * 1e-6);
+    for (int k = 0; k < kSceneCount; ++k) {
+        if (scenesRows[k].cpu.empty()) continue;
+        scenesRows[k].name = sceneName(k);
+        printRow(out, scenesRows[k], fragments, rate);
+    }
+    // A set of several scenes, then where its time goes.
+    for (const SetRows& set : sets) {
+        printRow(out, set.whole, fragments, rate);
+        if (set.sceneCount < 2) continue;
+        for (int i = 0; i < set.sceneCount; ++i)
+            if (set.parts[i].cpu.size() == set.whole.cpu.size()) printRow(out, set.parts[i], fragments, rate);
+    }
+    printRow(out, show, fragments, rate);
+    if (fragments)
+        std::fprintf(out, "fill rate (full-screen textured additive quads, same run): %.1f Mpix per CPU-second\n",
+                     rate * 1e-6);
+}
+
+void Timedemo::report(int width, int height) {
+    const double rate = countFragments_ ? probeFillRate(width, height) : 0.0;
+    writeTimedemoTable(stdout, frames_, parts_, countFragments_, rate);
 }

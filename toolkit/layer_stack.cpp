@@ -1,10 +1,11 @@
-// Stacked layers. Sections: a layer's state | choosing | passes | one pass | cut rows
+// Stacked layers. Sections: a layer's state | choosing | passes | one pass | cut rows | counting
 #include "toolkit/layer_stack.h"
 
 #include "platform/gl.h"
 #include "toolkit/draw.h"
 
 #include <algorithm>
+#include <cmath>
 
 const double kWholePicture[1][4][2] = {{{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}};
 const double kWholePictureEdges[2] = {-1.0, 1.0};
@@ -120,6 +121,7 @@ LayerMethod LayerStack::method(const StackedLayer* layers, int count, int drawn,
 
 void LayerStack::draw(const StackedLayer* layers, int count, int drawn, const LayerRows& rows) {
     if (method(layers, count, drawn, rows) == LayerMethod::OnePass) {
+        countFusedLayers(layers, count, drawn, rows);
         drawOnePass(layers, count, drawn, rows);
     } else {
         drawPasses(layers, count, rows);
@@ -282,4 +284,104 @@ void LayerStack::drawCutRows(const StackedLayer* const* visible, int n, const St
     }
     glDrawArrays(GL_TRIANGLES, 0, v);
     glPopClientAttrib();
+}
+
+// --- counting --------------------------------------------------------------------------
+
+FusedLayerCount fusedLayerCount;
+
+namespace {
+
+struct Clipped {
+    double p[16][4];  // a quad clipped by six planes has at most ten corners
+    int n = 0;
+};
+
+// Sutherland-Hodgman against one plane: keeps the points where distance() >= 0.
+template <typename Distance>
+void clipBy(Clipped* polygon, Distance distance) {
+    Clipped out;
+    for (int i = 0; i < polygon->n; ++i) {
+        const double* a = polygon->p[i];
+        const double* b = polygon->p[(i + 1) % polygon->n];
+        const double da = distance(a), db = distance(b);
+        if (da >= 0.0) std::copy(a, a + 4, out.p[out.n++]);
+        if ((da >= 0.0) != (db >= 0.0)) {
+            const double f = da / (da - db);
+            for (int c = 0; c < 4; ++c) out.p[out.n][c] = a[c] + (b[c] - a[c]) * f;
+            ++out.n;
+        }
+    }
+    *polygon = out;
+}
+
+// The pixels a layer's rows cover: the rectangle they tile, taken through the layer's
+// matrix (`modelview` is the caller's) and the projection, clipped to the depth range
+// in clip space and to `box` (window x0, y0, x1, y1) after the divide.
+double coveredPixels(const StackedLayer& layer, const LayerRows& rows, const double modelview[16],
+                     const double projection[16], const int viewport[4], const double box[4]) {
+    double m[16];
+    std::copy(modelview, modelview + 16, m);
+    for (int r = 0; r < 4; ++r) {  // m = modelview x translate(at) x scale(scale), column-major
+        m[12 + r] += m[r] * layer.at[0] + m[4 + r] * layer.at[1] + m[8 + r] * layer.at[2];
+        for (int c = 0; c < 3; ++c) m[4 * c + r] *= layer.scale[c];
+    }
+    const double y0 = rows.edges[0], y1 = rows.edges[rows.count];
+    const double corners[4][2] = {{-1.0, y0}, {1.0, y0}, {1.0, y1}, {-1.0, y1}};
+    Clipped polygon;
+    for (const auto& corner : corners) {
+        double eye[4], clip[4];
+        for (int r = 0; r < 4; ++r) eye[r] = m[r] * corner[0] + m[4 + r] * corner[1] + m[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+                      projection[12 + r] * eye[3];
+        std::copy(clip, clip + 4, polygon.p[polygon.n++]);
+    }
+    clipBy(&polygon, [](const double* p) { return p[3] + p[2]; });
+    clipBy(&polygon, [](const double* p) { return p[3] - p[2]; });
+    for (int i = 0; i < polygon.n; ++i) {
+        double* p = polygon.p[i];
+        if (p[3] <= 0.0) return 0.0;  // on the eye's plane: nothing drawn
+        p[0] = viewport[0] + (p[0] / p[3] + 1.0) * 0.5 * viewport[2];
+        p[1] = viewport[1] + (p[1] / p[3] + 1.0) * 0.5 * viewport[3];
+    }
+    clipBy(&polygon, [&](const double* p) { return p[0] - box[0]; });
+    clipBy(&polygon, [&](const double* p) { return box[2] - p[0]; });
+    clipBy(&polygon, [&](const double* p) { return p[1] - box[1]; });
+    clipBy(&polygon, [&](const double* p) { return box[3] - p[1]; });
+    double twice = 0.0;
+    for (int i = 0; i < polygon.n; ++i) {
+        const double* a = polygon.p[i];
+        const double* b = polygon.p[(i + 1) % polygon.n];
+        twice += a[0] * b[1] - b[0] * a[1];
+    }
+    return 0.5 * std::abs(twice);
+}
+
+}  // namespace
+
+void countFusedLayers(const StackedLayer* layers, int count, int drawn, const LayerRows& rows) {
+    if (!fusedLayerCount.on || drawn < 0 || drawn >= count) return;
+    const StackedLayer* visible[kMostUnits];
+    const int n = visibleRun(layers, count, visible);
+    if (n < 2) return;
+    double modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double box[4] = {static_cast<double>(viewport[0]), static_cast<double>(viewport[1]),
+                     static_cast<double>(viewport[0]) + viewport[2], static_cast<double>(viewport[1]) + viewport[3]};
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint scissor[4];
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        box[0] = std::max(box[0], static_cast<double>(scissor[0]));
+        box[1] = std::max(box[1], static_cast<double>(scissor[1]));
+        box[2] = std::min(box[2], static_cast<double>(scissor[0]) + scissor[2]);
+        box[3] = std::min(box[3], static_cast<double>(scissor[1]) + scissor[3]);
+        if (box[2] <= box[0] || box[3] <= box[1]) return;
+    }
+    double layerPixels = 0.0;
+    for (int j = 0; j < n; ++j) layerPixels += coveredPixels(*visible[j], rows, modelview, projection, viewport, box);
+    fusedLayerCount.extra += layerPixels - coveredPixels(layers[drawn], rows, modelview, projection, viewport, box);
 }

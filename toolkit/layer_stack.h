@@ -26,6 +26,13 @@
 // function, its colour current, its texture bound (unit 0 active), the texture
 // coordinate of the last corner drawn and the matrix as it was. Depth test and
 // texturing on unit 0 are the caller's; nothing is allocated per call.
+//
+// Counting layer-fragments (the timedemo's --fragments): one pass draws the pixels of
+// its drawn layer, where the passes draw each layer's, so fragments counted as drawn
+// make fusing look like waste while it saves time. While counting is on, every pass
+// that stands for several layers adds what it leaves out: each visible layer's covered
+// pixels (its rows under its own matrix, clipped to the viewport and scissor box), less
+// the drawn layer's. It reads the matrices back, so it is off in the show.
 #pragma once
 
 #include <vector>
@@ -60,6 +67,16 @@ struct LayerRows {
 };
 
 enum class LayerMethod { Passes, OnePass };
+
+struct FusedLayerCount {
+    bool on = false;
+    double extra = 0.0;  // layer-fragments beyond the fragments drawn, since the counter reset it
+};
+extern FusedLayerCount fusedLayerCount;
+
+// Counts one pass of `layers` drawn over `drawn`'s quads, as draw() does in one pass:
+// for a caller that draws such a pass its own way (scene 5's programmed overlay).
+void countFusedLayers(const StackedLayer* layers, int count, int drawn, const LayerRows& rows = LayerRows());
 
 class LayerStack {
 public:

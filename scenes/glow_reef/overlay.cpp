@@ -37,7 +37,11 @@ void GlowReefScene::drawOverlay(AssetBank* bank) {
     jitterOverlay(jitter);
     describeOverlay(glow, T, eventNumber);
     glDisable(GL_DEPTH_TEST);
-    if (!drawOverlayByProgram()) overlayStack.draw(overlayLayers, kOverlayLayers, kOverlayLayers - 1, overlayRows);
+    if (drawOverlayByProgram()) {
+        countFusedLayers(overlayLayers, kOverlayLayers, kOverlayLayers - 1, overlayRows);  // one quad for three layers
+    } else {
+        overlayStack.draw(overlayLayers, kOverlayLayers, kOverlayLayers - 1, overlayRows);
+    }
     glColor3d(1.0, 1.0, 1.0);
     const double grain = 0.6 * fade + 0.23;
     drawFilmGrain(frameStep, &grain, bank);

@@ -170,15 +170,20 @@ grep -q "9 frames to render (0.125 to 1.125 s at 8 fps), 3 to write" <<<"$out" |
   fail "--at wrote other frames: $(cat "$work/at/frames.txt")"
 cmp -s "$work/at/frame-000004.png" "$work/a/frame-000004.png" || fail "--at frame differs from the run from 0"
 
-# ---- --bench prints the whole show's frame times, wall and CPU; --fragments adds the
-# fragments a frame draws in both contexts and the efficiency against the probed fill rate
+# ---- --bench prints the frame times, wall and CPU, of each set of scenes and the whole
+# show; --fragments adds each scene's part, the fragments a frame draws in both contexts
+# (a fused pass counting each layer) and the efficiency against the probed fill rate
 out=$(run --to 1 --fps 10 --bench 2>/dev/null) || fail "--bench failed"
 grep -Eq "^show +10 frames +median .* CPU mean +[0-9.]+ ms +median +[0-9.]+ ms$" <<<"$out" ||
   fail "--bench output lacks the show line with CPU times: $out"
-# Scene 0 draws offscreen every frame: both counts are above zero.
+grep -Eq "^set 0 +10 frames +median " <<<"$out" || fail "--bench output lacks the row of scene 0's set: $out"
+# Scene 0 draws offscreen every frame and stacks its zoomed pictures in one pass: all
+# three counts are above zero.
 out=$(run --scene 0 --to 1 --fps 4 --bench --fragments 2>/dev/null) || fail "--bench --fragments failed"
-grep -Eq "^show +4 frames .* [0-9.]+ Mpix \(offscreen +[0-9.]*[1-9][0-9.]*\) +efficiency +[0-9]+ %$" <<<"$out" ||
-  fail "--fragments: no fragment counts in both contexts: $out"
+nonzero="[0-9.]*[1-9][0-9.]*"
+grep -Eq "^show +4 frames .* [0-9.]+ Mpix \(offscreen +$nonzero, fused \+ *$nonzero\) +efficiency +[0-9]+ %$" <<<"$out" ||
+  fail "--fragments: no fragment counts in both contexts and fused layers: $out"
+grep -Eq "^scene 0, opening fluid +4 frames .* Mpix" <<<"$out" || fail "--fragments: no row of scene 0's part: $out"
 grep -Eq "^fill rate .*: [0-9.]*[1-9][0-9.]* Mpix per CPU-second$" <<<"$out" || fail "--fragments: no fill rate: $out"
 out=$(run --to 1 --fragments --out "$work/fragments" 2>&1); code=$?
 [ "$code" = 2 ] && grep -q -- "--fragments counts for --bench only" <<<"$out" || fail "--fragments without --bench: $code $out"

@@ -781,6 +781,19 @@ std::vector<StackCase> stackCases(const GLuint textures[3]) {
     return cases;
 }
 
+// Draws the stack with the fused-layer counter on: the fragments drawn (samples passed)
+// and what the counter adds for a fused pass.
+double drawCountingLayers(LayerStack* stack, const StackCase& c, GLuint query) {
+    fusedLayerCount.on = true;
+    fusedLayerCount.extra = 0.0;
+    platform::glext::beginQuery(GL_SAMPLES_PASSED, query);
+    stack->draw(c.layers, c.count, c.drawn, c.rows);
+    platform::glext::endQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    platform::glext::getQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    return samples + fusedLayerCount.extra;
+}
+
 // What the layers leave that the next drawing finds.
 struct LeftBehind {
     GLfloat colour[4], texCoord[4], modelview[16];
@@ -806,8 +819,8 @@ LeftBehind leftBehind() {
     return l;
 }
 
-// One pass and the passes draw the same picture within a level or two per pixel, and
-// leave the same state behind.
+// One pass and the passes draw the same picture within a level or two per pixel, leave
+// the same state behind, and count the same layer-fragments.
 TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
     LayerStack stack;
     stack.prepare(5, kCutRows);
@@ -815,8 +828,11 @@ TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
     const int units = stack.units;
     const GLuint textures[3] = {noiseTexture(1), noiseTexture(2), noiseTexture(3)};
     const GLuint backdrop = noiseTexture(4);
+    GLuint query = 0;
+    platform::glext::genQueries(1, &query);
     for (const StackCase& c : stackCases(textures)) {
-        auto picture = [&](int withUnits, LeftBehind* left) {
+        // layerFragments: the fragments drawn and what the counter adds for a fused pass.
+        auto picture = [&](int withUnits, LeftBehind* left, double* layerFragments) {
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
             if (c.perspective) gluPerspective(45.0, 1.0, 0.1, 10.0);
@@ -833,7 +849,7 @@ TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
             stack.units = withUnits;
             EXPECT_EQ(stack.method(c.layers, c.count, c.drawn, c.rows) == LayerMethod::OnePass, withUnits > 0)
                 << c.name;
-            stack.draw(c.layers, c.count, c.drawn, c.rows);
+            *layerFragments = drawCountingLayers(&stack, c, query);
             *left = leftBehind();
             std::vector<unsigned char> rgb(kSize * kSize * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -842,8 +858,13 @@ TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
             return rgb;
         };
         LeftBehind byPasses, inOnePass;
-        const std::vector<unsigned char> passes = picture(0, &byPasses);
-        const std::vector<unsigned char> onePass = picture(units, &inOnePass);
+        double passFragments = 0.0, onePassFragments = 0.0;
+        const std::vector<unsigned char> passes = picture(0, &byPasses, &passFragments);
+        const std::vector<unsigned char> onePass = picture(units, &inOnePass, &onePassFragments);
+        // Counted per layer, one pass is the passes' fragments, within the pixels along
+        // the layers' edges that GL's rule gives one way or the other.
+        EXPECT_GT(passFragments, 2.0 * kSize * kSize) << c.name << ": several layers";
+        EXPECT_NEAR(onePassFragments, passFragments, 2.0 * c.count * kSize) << c.name;
         int worst = 0;
         long lit = 0, total = 0;
         for (std::size_t i = 0; i < passes.size(); ++i) {
@@ -859,8 +880,72 @@ TEST_F(DrawGL, LayerStackDrawsInOnePassWhatItsPassesDraw) {
         EXPECT_EQ(static_cast<GLuint>(inOnePass.texture), c.layers[c.count - 1].texture) << c.name;
     }
     stack.units = units;
+    fusedLayerCount = FusedLayerCount();
     glDeleteTextures(3, textures);
     glDeleteTextures(1, &backdrop);
+}
+
+// Counted per layer, a fused pass is what its layers' passes draw, also where the layers
+// cover only part of the picture: far off under the perspective, partly beside the
+// viewport, cut by the scissor box.
+TEST_F(DrawGL, TheLayerStackCountsEachFusedLayersCoveredPixels) {
+    LayerStack stack;
+    stack.prepare(4, 1);
+    if (stack.units < 4) GTEST_SKIP() << "no texture combiner for four layers on this driver";
+    const int units = stack.units;
+    const GLuint textures[3] = {noiseTexture(1), noiseTexture(2), noiseTexture(3)};
+    StackCase distant = stackCases(textures)[1];
+    struct Case {
+        const char* what;
+        double farther;  // added to each layer's distance
+        double aside;    // moved across, in the layers' space
+        bool scissor;
+    };
+    const Case cases[] = {
+        {"far off, a third of the picture", 2.5, 0.0, false},
+        {"partly beside the viewport", 2.5, 1.6, false},
+        {"cut by the scissor box", 2.5, 0.0, true},
+        {"filling the picture", 0.0, 0.0, false},
+    };
+    GLuint query = 0;
+    platform::glext::genQueries(1, &query);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 0.1, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glScissor(10, 5, 30, 40);
+    for (const Case& c : cases) {
+        StackCase s = distant;
+        for (int n = 0; n < s.count; ++n) {
+            s.layers[n].at[0] = c.aside;
+            s.layers[n].at[2] -= c.farther;
+            s.layers[n].size[0] = s.layers[n].size[1] = 1.0 / -s.layers[n].at[2];
+        }
+        if (c.scissor) glEnable(GL_SCISSOR_TEST);
+        double counted[2] = {};
+        for (int fused = 0; fused < 2; ++fused) {
+            stack.units = fused ? units : 0;
+            ASSERT_EQ(stack.method(s.layers, s.count, s.drawn, s.rows) == LayerMethod::OnePass, fused == 1) << c.what;
+            counted[fused] = drawCountingLayers(&stack, s, query);
+            if (!fused) {
+                EXPECT_EQ(fusedLayerCount.extra, 0.0) << c.what << ": passes draw every layer";
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_GT(counted[0], 0.1 * kSize * kSize) << c.what;
+        if (c.farther > 0.0) {
+            EXPECT_LT(counted[0], 2.0 * kSize * kSize) << c.what << ": the layers cover part of it";
+        }
+        // Within the pixels along the layers' edges that GL's rule gives one way or the other.
+        EXPECT_NEAR(counted[1], counted[0], 2.0 * s.count * kSize) << c.what;
+    }
+    stack.units = units;
+    fusedLayerCount = FusedLayerCount();
+    glDisable(GL_TEXTURE_2D);
+    glDeleteTextures(3, textures);
 }
 
 // One pass only where it draws what the passes draw: the driver's units and combiner, no
