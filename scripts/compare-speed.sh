@@ -128,7 +128,6 @@ if [ "$frames" = 1 ]; then
     dir=build
     [ "$side" = main ] && dir=$out/build
     rm -rf "$out/frames/$side"
-    mkdir -p "$out/frames"  # a revision's capture makes only the last folder of --out
     echo "compare-speed: rendering the $side frames"
     (cd "$dir/data" && ../demo-capture --fps "$fps" --every "$every" "${scene[@]}" "${to[@]}" --out "$OLDPWD/$out/frames/$side" \
       2>/dev/null) || { echo "compare-speed: the $side capture failed" >&2; exit 1; }
