@@ -58,6 +58,14 @@ void blackFog(double density, double end) {
     glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
 }
 
+float exp2FogFactor(double density, float eyeDistance) {
+    // The density over sqrt(ln 2) rounded once, as the renderer keeps it, so 2^x gives e^x.
+    const float scaled = static_cast<float>(static_cast<double>(static_cast<float>(density)) * 1.2011224087864498);
+    const float x = eyeDistance * scaled;
+    const float f = std::exp2(-(x * x));
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
 FogBlackout::FogBlackout(double density) {
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -232,6 +240,25 @@ void QuadBatch::begin() {
     glGetFloatv(GL_MODELVIEW_MATRIX, m_);
     count_ = 0;
     written_ = 0;
+    foldDensity_ = 0.0;
+    modelSpace_ = false;
+}
+
+void QuadBatch::beginInModelSpace() {
+    count_ = 0;
+    written_ = 0;
+    foldDensity_ = 0.0;
+    modelSpace_ = true;
+}
+
+void QuadBatch::foldBlackFog(double density) { foldDensity_ = density; }
+
+const float* QuadBatch::facingColour(const float* colour, float z, float* folded) const {
+    if (!colour || foldDensity_ <= 0.0) return colour;
+    const float f = exp2FogFactor(foldDensity_, std::fabs(z));
+    for (int c = 0; c < 3; ++c) folded[c] = colour[c] * f;
+    folded[3] = colour[3];
+    return folded;
 }
 
 void QuadBatch::corner(float x, float y, float z, float s, float t, const float* colour) {
@@ -309,11 +336,13 @@ bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to,
 }
 
 bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const float* colour) {
-    if (count_ >= capacity_) return false;
+    if (modelSpace_ || count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = facingColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
@@ -324,9 +353,11 @@ bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const
 }
 
 bool QuadBatch::facingTurned(double x, double y, double z, double angle, double sx, double sy, const float* colour) {
-    if (count_ >= capacity_) return false;
+    if (modelSpace_ || count_ >= capacity_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = facingColour(colour, cz, folded);
     // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
@@ -358,6 +389,10 @@ bool QuadBatch::beam(const Vec3& eye, const Vec3& from, const Vec3& to, double h
 }
 
 void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) {
+    if (modelSpace_) {
+        corner(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), s, t, colour);
+        return;
+    }
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
     corner(x, y, z, s, t, colour);
@@ -386,8 +421,11 @@ bool QuadBatch::addFan(const QuadOutline& outline, const float* colour, At at) {
 
 bool QuadBatch::facingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
                              const float* colour) {
+    if (modelSpace_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = facingColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
@@ -430,10 +468,14 @@ void QuadBatch::drawQuads(bool ownColours) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glPushMatrix();
-    glLoadIdentity();
-    glDrawArrays(GL_QUADS, 0, written_);
-    glPopMatrix();
+    if (modelSpace_) {
+        glDrawArrays(GL_QUADS, 0, written_);
+    } else {
+        glPushMatrix();
+        glLoadIdentity();
+        glDrawArrays(GL_QUADS, 0, written_);
+        glPopMatrix();
+    }
     glPopClientAttrib();
     if (ownColours) {
         const float* last = &colours_[4 * (written_ - 1)];

@@ -40,10 +40,20 @@
 // - Work the black fog turns wholly black (surface triangles, glints, streaks, cards:
 //   every corner deeper than where 8-bit fog leaves 0) is not drawn: added or
 //   darkening, it changes no pixel. Its random draws are taken all the same.
+// - The glints go to GL as one vertex array in their order (all added), the rising
+//   streaks as another and the eye streaks as a third. A glint faces the screen, so
+//   the fog is one factor over it: folded into its colour, the glints are drawn with
+//   fog off (corners and factor worked out on the CPU move a few pixels by a level or
+//   two). The streaks keep their model-space corners and the fog per fragment: fog
+//   per corner brightens the eye streaks' near ends by up to 100 levels.
+// - The two grain layers face the screen at the overlay camera's distance: the fog's
+//   factor there is folded into their colour and they are drawn with fog off; fog is
+//   on again for the film grain.
 // - Everything is made in load; a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/iso.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
@@ -131,6 +141,9 @@ public:
     Vec3 unusedPoints[100];  // set to zero and never read
     SplinePath ribbonPath;
     std::vector<std::uint8_t> vertexHidden;  // per surface vertex, this frame: black with fog
+    // One vertex array per draw: the glints; the rising streaks, then the eye streaks.
+    QuadBatch glints;
+    QuadBatch streaks;
 
 private:
     void setUpView();

@@ -176,7 +176,9 @@ void FaceGlowScene::drawFaceLayers(const Fades& fades, AssetBank* bank) {
 
 // 219 sparks with streaks on a ring that turns and sinks, in dense fog. Everything is
 // added, so the sprites go first as one array and the streaks after as another; those
-// the fog turns wholly black add nothing and are left out.
+// the fog turns wholly black add nothing and are left out. A sprite faces the screen,
+// so the fog is one factor over it: folded into its colour, the sprites are drawn with
+// fog off. A streak runs into the fog and keeps the fog per fragment.
 void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     const double T = sceneTime;
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -195,6 +197,7 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     const double halfWidth = 0.28;
     const FogBlackout fog(0.53);
     sprites.begin();
+    sprites.foldBlackFog(0.53);
     streaks.begin();
     double k = 0.0;
     for (int i = 0; i < kSparksDrawn; ++i) {
@@ -204,7 +207,9 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
             sprites.addFacingTurned(Q.x, Q.y, Q.z, 20.0 * i + 50.0 * T, 0.11, 0.11, {0.3 * b, 0.6 * b, b});
         if (!fog.hidesBeam(A, D, halfWidth)) streaks.addBeam(E, A, D, halfWidth, {0.3 * k * b, 0.7 * k * b, k * b});
     }
+    glDisable(GL_FOG);
     sprites.draw();
+    glEnable(GL_FOG);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
     streaks.draw();
     // The colour and texture coordinate the last streak leaves, drawn or not.

@@ -49,6 +49,10 @@
 //   fog turns wholly black are left out. The pattern's blobs and the dissolve's tiles
 //   (one factor for all, in their order) are one array each. Corners worked out on
 //   the CPU move a few pixels by one level.
+// - A spark sprite faces the screen, so the fog is one factor over it: the factor at
+//   its depth is folded into its colour and the sprites are drawn with fog off (a few
+//   pixels move by one level). A streak runs into the fog and keeps it per fragment:
+//   fog per corner would brighten its far end.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 

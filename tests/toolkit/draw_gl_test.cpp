@@ -528,6 +528,55 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     EXPECT_FLOAT_EQ(texCoord[1], 1.0f);
 }
 
+// A batch kept in model space feeds GL the very vertices of the beams and quads drawn
+// one by one, so GL places them to the bit; it draws under the model-view as it stands
+// and takes no screen-facing quad, which needs eye space.
+TEST_F(DrawGL, QuadBatchInModelSpaceFeedsTheQuadsOneByOneToTheBit) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    glScalef(3.0f, 3.0f, 3.0f);
+    const Vec3 eye = v(0.2, 0.1, 2.5);
+    const Vec3 beams[][2] = {{v(-0.5, -0.5, 0), v(0.6, 0.4, -0.2)}, {v(0.1, -0.3, 0.2), v(-0.2, 0.35, 0.9)}};
+    const double w = 0.07;
+    const Vec3 corners[4] = {v(-0.3, -0.2, 0.1), v(0.25, -0.2, 0.0), v(0.3, 0.2, -0.1), v(-0.2, 0.25, 0.0)};
+    const float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glColor3d(0.2, 0.4, 0.8);
+    const std::vector<FedVertex> expected = feedback([&] {
+        for (const auto& b : beams) drawBeamQuad(1, eye, b[0], b[1], &w);
+        glBegin(GL_QUADS);
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2f(tex[k][0], tex[k][1]);
+            glVertex3f(static_cast<float>(corners[k].x), static_cast<float>(corners[k].y),
+                       static_cast<float>(corners[k].z));
+        }
+        glEnd();
+    });
+    QuadBatch batch;
+    batch.reserve(4);
+    const std::vector<FedVertex> fed = feedback([&] {
+        batch.beginInModelSpace();
+        for (const auto& b : beams) EXPECT_TRUE(batch.addBeam(eye, b[0], b[1], w));
+        EXPECT_TRUE(batch.addQuad(corners, tex));
+        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1)) << "screen-facing quads need eye space";
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1));
+        batch.drawInCurrentColour();
+    });
+    ASSERT_EQ(fed.size(), expected.size());
+    ASSERT_FALSE(fed.empty());
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        EXPECT_EQ(fed[i].x, expected[i].x) << i;
+        EXPECT_EQ(fed[i].y, expected[i].y) << i;
+        EXPECT_EQ(fed[i].z, expected[i].z) << i;
+        EXPECT_EQ(fed[i].s, expected[i].s) << i;
+        EXPECT_EQ(fed[i].t, expected[i].t) << i;
+        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    }
+    batch.begin();
+    EXPECT_TRUE(batch.addFacing(0, 0, 0, 1, 1)) << "begin() is eye space again";
+}
+
 // Quads of one colour drawn without a colour array take the current colour, which stays.
 TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
     glMatrixMode(GL_PROJECTION);
