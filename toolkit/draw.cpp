@@ -241,6 +241,7 @@ void QuadBatch::begin() {
     count_ = 0;
     written_ = 0;
     foldDensity_ = 0.0;
+    foldAtCorners_ = false;
     modelSpace_ = false;
 }
 
@@ -248,12 +249,21 @@ void QuadBatch::beginInModelSpace() {
     count_ = 0;
     written_ = 0;
     foldDensity_ = 0.0;
+    foldAtCorners_ = false;
     modelSpace_ = true;
 }
 
-void QuadBatch::foldBlackFog(double density) { foldDensity_ = density; }
+void QuadBatch::foldBlackFog(double density) {
+    foldDensity_ = density;
+    foldAtCorners_ = false;
+}
 
-const float* QuadBatch::facingColour(const float* colour, float z, float* folded) const {
+void QuadBatch::foldBlackFogAtCorners(double density) {
+    foldDensity_ = density;
+    foldAtCorners_ = true;
+}
+
+const float* QuadBatch::foldedColour(const float* colour, float z, float* folded) const {
     if (!colour || foldDensity_ <= 0.0) return colour;
     const float f = exp2FogFactor(foldDensity_, std::fabs(z));
     for (int c = 0; c < 3; ++c) folded[c] = colour[c] * f;
@@ -342,7 +352,7 @@ bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     float folded[4];
-    colour = facingColour(colour, cz, folded);
+    colour = foldedColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
@@ -357,7 +367,7 @@ bool QuadBatch::facingTurned(double x, double y, double z, double angle, double 
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     float folded[4];
-    colour = facingColour(colour, cz, folded);
+    colour = foldedColour(colour, cz, folded);
     // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
@@ -395,6 +405,8 @@ void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) 
     }
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
+    float folded[4];
+    if (foldAtCorners_) colour = foldedColour(colour, z, folded);
     corner(x, y, z, s, t, colour);
 }
 
@@ -425,7 +437,7 @@ bool QuadBatch::facingWithin(double x, double y, double z, double sx, double sy,
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
     float folded[4];
-    colour = facingColour(colour, cz, folded);
+    colour = foldedColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
@@ -447,6 +459,34 @@ bool QuadBatch::beamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, do
                      from.z + along * (to.z - from.z) + across * offset.z, 1};
         eyeCorner(p, cs, ct, col);
     });
+}
+
+bool QuadBatch::addBeamInPieces(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, int pieces,
+                                const QuadColour& colour) {
+    if (pieces < 1 || count_ + pieces > capacity_) return false;
+    const HeldColour held(colour);
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset, as in beamWithin.
+    const auto at = [&](float cs, double along) {
+        const double across = 1.0 - 2.0 * cs;
+        const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
+                     from.y + along * (to.y - from.y) + across * offset.y,
+                     from.z + along * (to.z - from.z) + across * offset.z, 1};
+        eyeCorner(p, cs, static_cast<float>(along), held.rgba);
+    };
+    for (int k = 0; k < pieces; ++k) {
+        const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
+        at(0.0f, t0);
+        at(1.0f, t0);
+        at(1.0f, t1);
+        at(0.0f, t1);
+        ++count_;
+    }
+    return true;
 }
 
 void QuadBatch::draw() { drawQuads(true); }

@@ -51,8 +51,11 @@
 //   the CPU move a few pixels by one level.
 // - A spark sprite faces the screen, so the fog is one factor over it: the factor at
 //   its depth is folded into its colour and the sprites are drawn with fog off (a few
-//   pixels move by one level). A streak runs into the fog and keeps it per fragment:
-//   fog per corner would brighten its far end.
+//   pixels move by one level). A streak runs into the fog: cut in two along its
+//   length, it takes the fog at its corners, also with fog off. That moves many of its
+//   pixels by a few levels (at most 21) but keeps every frame well within the picture
+//   tolerance (a mean of 0.45 at most, of 1), and saves the fog per fragment on half a
+//   million pixels a frame; fog at the whole streak's four corners went past it.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -78,6 +81,7 @@ public:
     static constexpr int kSparksDrawn = 219;
     static constexpr int kTiles = 256;
     static constexpr int kPatternSize = 32;
+    static constexpr int kStreakPieces = 2;  // a streak's fog is interpolated over half of it at a time
     static constexpr int kFaceQuads = 12;  // face, pattern, copy, two halo, four glows, three lines
 
     struct Fades {
