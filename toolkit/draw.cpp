@@ -241,7 +241,6 @@ void QuadBatch::begin() {
     count_ = 0;
     written_ = 0;
     foldDensity_ = 0.0;
-    foldAtCorners_ = false;
     modelSpace_ = false;
 }
 
@@ -249,19 +248,10 @@ void QuadBatch::beginInModelSpace() {
     count_ = 0;
     written_ = 0;
     foldDensity_ = 0.0;
-    foldAtCorners_ = false;
     modelSpace_ = true;
 }
 
-void QuadBatch::foldBlackFog(double density) {
-    foldDensity_ = density;
-    foldAtCorners_ = false;
-}
-
-void QuadBatch::foldBlackFogAtCorners(double density) {
-    foldDensity_ = density;
-    foldAtCorners_ = true;
-}
+void QuadBatch::foldBlackFog(double density) { foldDensity_ = density; }
 
 const float* QuadBatch::foldedColour(const float* colour, float z, float* folded) const {
     if (!colour || foldDensity_ <= 0.0) return colour;
@@ -405,8 +395,6 @@ void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) 
     }
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
-    float folded[4];
-    if (foldAtCorners_) colour = foldedColour(colour, z, folded);
     corner(x, y, z, s, t, colour);
 }
 
@@ -471,19 +459,47 @@ bool QuadBatch::addBeamInPieces(const Vec3& eye, const Vec3& from, const Vec3& t
     normalise(cross(toFrom, toTo, n));
     scale(n, &halfWidth, offset);
     // (s, t) lies at from + t (to - from) + (1 - 2 s) offset, as in beamWithin.
-    const auto at = [&](float cs, double along) {
+    const auto point = [&](double cs, double along) {
         const double across = 1.0 - 2.0 * cs;
-        const Vec3 p{from.x + along * (to.x - from.x) + across * offset.x,
-                     from.y + along * (to.y - from.y) + across * offset.y,
-                     from.z + along * (to.z - from.z) + across * offset.z, 1};
-        eyeCorner(p, cs, static_cast<float>(along), held.rgba);
+        return Vec3{from.x + along * (to.x - from.x) + across * offset.x,
+                    from.y + along * (to.y - from.y) + across * offset.y,
+                    from.z + along * (to.z - from.z) + across * offset.z, 1};
+    };
+    // The fog coordinate GL would give a point of the whole quad: |eye z| at the whole
+    // quad's corners, interpolated along the edge of its side. That is what per-fragment
+    // fog shows even where a corner lies behind the eye, and |eye z| there is no depth.
+    float ends[2][2];  // [side][end]
+    for (int side = 0; side < 2; ++side)
+        for (int end = 0; end < 2; ++end) {
+            const Vec3 p = point(side, end);
+            float x, y, z;
+            toEye(p.x, p.y, p.z, &x, &y, &z);
+            ends[side][end] = std::fabs(z);
+        }
+    const bool fold = foldDensity_ > 0.0 && !modelSpace_;
+    const auto at = [&](int side, double along) {
+        const Vec3 p = point(side, along);
+        float rgba[4] = {held.rgba[0], held.rgba[1], held.rgba[2], held.rgba[3]};
+        if (fold) {
+            const float c = static_cast<float>(ends[side][0] + along * (ends[side][1] - ends[side][0]));
+            const float f = exp2FogFactor(foldDensity_, c);
+            for (int k = 0; k < 3; ++k) rgba[k] *= f;
+        }
+        if (modelSpace_) {
+            corner(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), static_cast<float>(side),
+                   static_cast<float>(along), rgba);
+            return;
+        }
+        float x, y, z;
+        toEye(p.x, p.y, p.z, &x, &y, &z);
+        corner(x, y, z, static_cast<float>(side), static_cast<float>(along), rgba);
     };
     for (int k = 0; k < pieces; ++k) {
         const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
-        at(0.0f, t0);
-        at(1.0f, t0);
-        at(1.0f, t1);
-        at(0.0f, t1);
+        at(0, t0);
+        at(1, t0);
+        at(1, t1);
+        at(0, t1);
         ++count_;
     }
     return true;

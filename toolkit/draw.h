@@ -147,15 +147,10 @@ public:
     // squared fog of this density gives at the quad's depth. A screen-facing quad has
     // one depth at every corner, so drawn with fog off it shows what fog would make of
     // it, within rounding, without fog's cost per fragment. Alpha is not fogged, as in
-    // GL. A density of 0 or less folds nothing; beams and quads are not folded (their
-    // depth varies over them).
+    // GL. A density of 0 or less folds nothing. Beams in pieces take it at their
+    // corners (addBeamInPieces); other beams and quads are not folded. Eye-space
+    // batches only: a model-space batch folds nothing.
     void foldBlackFog(double density);
-    // The same for every adder that takes a colour, beams and quads too, each corner
-    // given the factor at its own depth: the fog evaluated at the vertices and
-    // interpolated, not per fragment. Over a quad whose depth varies that is not what
-    // per-fragment fog shows; where the difference stays within what the picture may
-    // move, it is fog at the cost of its vertices. Eye-space batches only.
-    void foldBlackFogAtCorners(double density);
     // A screen-facing quad of half sizes sx, sy centred on (x, y, z) (model space).
     bool addFacing(double x, double y, double z, double sx, double sy, const QuadColour& colour);
     bool addFacing(double x, double y, double z, double sx, double sy);
@@ -180,8 +175,10 @@ public:
                        const QuadColour& colour);
     bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline);
     // addBeam's quad cut across its length into `pieces` quads (1 or more) with the same
-    // coordinates at every point. With the fog folded at the corners, each piece
-    // interpolates the fog over its own part of the depth. Takes `pieces` quads.
+    // coordinates at every point. Where the batch folds fog, each corner takes the factor
+    // at the fog coordinate GL would interpolate there from the whole quad's corners, and
+    // the colours are interpolated over each piece: not per-fragment fog, but closer to it
+    // the more pieces (and the more vertices) it takes. Takes `pieces` quads.
     bool addBeamInPieces(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, int pieces,
                          const QuadColour& colour);
     // Draws the quads under the current projection (model-view and client arrays as they
@@ -219,7 +216,6 @@ private:
     const float* foldedColour(const float* colour, float z, float* folded) const;
     float m_[16] = {};
     double foldDensity_ = 0.0;
-    bool foldAtCorners_ = false;
     bool modelSpace_ = false;
     std::vector<float> positions_, texCoords_, colours_;
     int count_ = 0;

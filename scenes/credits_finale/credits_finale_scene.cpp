@@ -41,7 +41,7 @@ void CreditsFinaleScene::load(AssetBank* bank) {
     buildSurface();
     vertexHidden.assign(static_cast<std::size_t>(iso.vertexCount), 0);
     glints.reserve(featureCount(kGlintStride));
-    streaks.reserve(std::max(featureCount(kUpStreakStride), featureCount(kEyeStreakStride)));
+    streaks.reserve(std::max(featureCount(kUpStreakStride), kEyeStreakPieces * featureCount(kEyeStreakStride)));
     for (auto& track : ribbonPath.tracks) track.reserve(kRibbonKeys);
 }
 
@@ -173,8 +173,9 @@ void CreditsFinaleScene::drawGlints(AssetBank* bank) {
 
 // Thin streaks rising from every 46th triangle, then wide ones from every 27th toward
 // the eye, brightening over the first seconds; those wholly deep in the fog are left out.
-// Each family is one colour, added: one array each, in their order, drawn in that colour.
-// A streak runs into the fog and keeps the fog per fragment.
+// Each family is one colour, added: one array each, in their order. The thin ones keep
+// the fog per fragment. The wide ones cover millions of pixels a frame: cut in pieces
+// along them, they take the fog at the pieces' corners and are drawn with fog off.
 void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     const FrameValues& f = frame;
     const FogBlackout fog(f.fogDensity);
@@ -201,13 +202,18 @@ void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     const double wide = 0.17;
     const Vec3& E = f.eye;
     const Vec3 to{0.43 * E.x, 0.43 * E.y, 0.43 * E.z - 0.02, 1};
-    streaks.beginInModelSpace();
+    const QuadColour colour{0.15 * K, 0.25 * K, 0.45 * K};
+    streaks.begin();
+    streaks.foldBlackFog(f.fogDensity);
     for (int i = 0; i < towardEye; ++i) {
         const Vec3 p = triangleCorner(kEyeStreakStride * i);
         const Vec3 from{p.x - 0.1 * E.x, p.y - 0.1 * E.y, p.z - 0.1 * E.z, 1};
-        if (!fog.hidesBeam(from, to, wide)) streaks.addBeam(E, from, to, wide);
+        if (!fog.hidesBeam(from, to, wide)) streaks.addBeamInPieces(E, from, to, wide, kEyeStreakPieces, colour);
     }
-    streaks.drawInCurrentColour();
+    glDisable(GL_FOG);
+    streaks.draw();
+    glEnable(GL_FOG);
+    glColor3d(colour.r, colour.g, colour.b);  // the streaks' own, not the last folded one
 }
 
 // --- cards ---------------------------------------------------------------------------------

@@ -200,7 +200,7 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     sprites.begin();
     sprites.foldBlackFog(0.53);
     streaks.begin();
-    streaks.foldBlackFogAtCorners(0.53);
+    streaks.foldBlackFog(0.53);
     double k = 0.0;
     for (int i = 0; i < kSparksDrawn; ++i) {
         Vec3 Q, A, D;

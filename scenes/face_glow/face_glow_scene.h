@@ -51,11 +51,12 @@
 //   the CPU move a few pixels by one level.
 // - A spark sprite faces the screen, so the fog is one factor over it: the factor at
 //   its depth is folded into its colour and the sprites are drawn with fog off (a few
-//   pixels move by one level). A streak runs into the fog: cut in two along its
-//   length, it takes the fog at its corners, also with fog off. That moves many of its
-//   pixels by a few levels (at most 21) but keeps every frame well within the picture
-//   tolerance (a mean of 0.45 at most, of 1), and saves the fog per fragment on half a
-//   million pixels a frame; fog at the whole streak's four corners went past it.
+//   pixels move by one level). A streak runs into the fog, some past the eye: cut in
+//   two along its length, it takes at the pieces' corners the fog GL would interpolate
+//   there, also with fog off. Not exact: many of its pixels move by a few levels (at
+//   most 21), every frame well within the picture tolerance (a mean of 0.36 at most,
+//   of 1); it saves the fog per fragment on half a million pixels a frame. The fog at
+//   the whole streak's four corners went past the tolerance.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 

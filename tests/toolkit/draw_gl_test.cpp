@@ -597,7 +597,7 @@ TEST_F(DrawGL, QuadBatchBeamInPiecesLiesOnTheBeamWithTheFogAtEachCorner) {
     std::vector<float> depth;  // |eye z| of each corner, in order
     const std::vector<FedVertex> pieces = feedback([&] {
         batch.begin();
-        batch.foldBlackFogAtCorners(density);
+        batch.foldBlackFog(density);
         EXPECT_FALSE(batch.addBeamInPieces(eye, from, to, w, 5, {0.5, 0.5, 0.5})) << "five do not fit in four";
         EXPECT_TRUE(batch.addBeamInPieces(eye, from, to, w, 3, {0.5, 0.5, 0.5}));
         batch.draw();
@@ -632,6 +632,24 @@ TEST_F(DrawGL, QuadBatchBeamInPiecesLiesOnTheBeamWithTheFogAtEachCorner) {
         EXPECT_NEAR(pieces[i].r, 0.5 * std::exp(-density * density * c * c), 1e-4) << i;
     }
     EXPECT_GT(pieces[0].r, pieces[14].r + 0.1) << "the far end lies deeper in the fog";
+
+    // A beam from 3 in front of the eye to 1 behind it: GL interpolates |eye z| from the
+    // ends, so halfway the fog is the fog at 2, not at the point's own depth of 1.
+    glLoadIdentity();
+    const Vec3 viewer = v(0, 0, 0), front = v(0.05, 0.0, -3.0), behind = v(0.05, 0.0, 1.0);
+    const std::vector<FedVertex> crossing = feedback([&] {
+        batch.begin();
+        batch.foldBlackFog(density);
+        EXPECT_TRUE(batch.addBeamInPieces(viewer, front, behind, w, 2, {0.5, 0.5, 0.5}));
+        batch.draw();
+    });
+    int halfway = 0;
+    for (const FedVertex& fed : crossing) {
+        if (std::fabs(fed.t - 0.5f) > 1e-6f) continue;
+        ++halfway;
+        EXPECT_NEAR(fed.r, 0.5 * std::exp(-density * density * 4.0), 1e-4);
+    }
+    EXPECT_GT(halfway, 0) << "the halfway corners are drawn";
 }
 
 // Quads of one colour drawn without a colour array take the current colour, which stays.
