@@ -58,6 +58,14 @@ void blackFog(double density, double end) {
     glFogf(GL_FOG_DENSITY, static_cast<GLfloat>(density));
 }
 
+float exp2FogFactor(double density, float eyeDistance) {
+    // The density over sqrt(ln 2) rounded once, as the renderer keeps it, so 2^x gives e^x.
+    const float scaled = static_cast<float>(static_cast<double>(static_cast<float>(density)) * 1.2011224087864498);
+    const float x = eyeDistance * scaled;
+    const float f = std::exp2(-(x * x));
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
 FogBlackout::FogBlackout(double density) {
     GLfloat m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -232,6 +240,25 @@ void QuadBatch::begin() {
     glGetFloatv(GL_MODELVIEW_MATRIX, m_);
     count_ = 0;
     written_ = 0;
+    foldDensity_ = 0.0;
+    modelSpace_ = false;
+}
+
+void QuadBatch::beginInModelSpace() {
+    count_ = 0;
+    written_ = 0;
+    foldDensity_ = 0.0;
+    modelSpace_ = true;
+}
+
+void QuadBatch::foldBlackFog(double density) { foldDensity_ = density; }
+
+const float* QuadBatch::foldedColour(const float* colour, float z, float* folded) const {
+    if (!colour || foldDensity_ <= 0.0) return colour;
+    const float f = exp2FogFactor(foldDensity_, std::fabs(z));
+    for (int c = 0; c < 3; ++c) folded[c] = colour[c] * f;
+    folded[3] = colour[3];
+    return folded;
 }
 
 void QuadBatch::corner(float x, float y, float z, float s, float t, const float* colour) {
@@ -309,11 +336,13 @@ bool QuadBatch::addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to,
 }
 
 bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const float* colour) {
-    if (count_ >= capacity_) return false;
+    if (modelSpace_ || count_ >= capacity_) return false;
     // What glTranslated then the rotation reset leave: the centre in eye space, the
     // quad in the plane facing the eye.
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = foldedColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     corner(cx - hx, cy - hy, cz, 0.0f, 0.0f, colour);
     corner(cx + hx, cy - hy, cz, 1.0f, 0.0f, colour);
@@ -324,9 +353,11 @@ bool QuadBatch::facing(double x, double y, double z, double sx, double sy, const
 }
 
 bool QuadBatch::facingTurned(double x, double y, double z, double angle, double sx, double sy, const float* colour) {
-    if (count_ >= capacity_) return false;
+    if (modelSpace_ || count_ >= capacity_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = foldedColour(colour, cz, folded);
     // As glRotatef takes it: the angle in single precision, its sine and cosine in double.
     const double radians = static_cast<double>(static_cast<float>(angle)) * 0.017453292519943295;
     const float c = static_cast<float>(std::cos(radians)), s = static_cast<float>(std::sin(radians));
@@ -358,6 +389,10 @@ bool QuadBatch::beam(const Vec3& eye, const Vec3& from, const Vec3& to, double h
 }
 
 void QuadBatch::eyeCorner(const Vec3& p, float s, float t, const float* colour) {
+    if (modelSpace_) {
+        corner(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), s, t, colour);
+        return;
+    }
     float x, y, z;
     toEye(p.x, p.y, p.z, &x, &y, &z);
     corner(x, y, z, s, t, colour);
@@ -386,8 +421,11 @@ bool QuadBatch::addFan(const QuadOutline& outline, const float* colour, At at) {
 
 bool QuadBatch::facingWithin(double x, double y, double z, double sx, double sy, const QuadOutline& outline,
                              const float* colour) {
+    if (modelSpace_) return false;
     float cx, cy, cz;
     toEye(x, y, z, &cx, &cy, &cz);
+    float folded[4];
+    colour = foldedColour(colour, cz, folded);
     const float hx = static_cast<float>(sx), hy = static_cast<float>(sy);
     return addFan(outline, colour, [&](float cs, float ct, const float* col) {
         corner(cx + (2.0f * cs - 1.0f) * hx, cy + (2.0f * ct - 1.0f) * hy, cz, cs, ct, col);
@@ -411,6 +449,62 @@ bool QuadBatch::beamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, do
     });
 }
 
+bool QuadBatch::addBeamInPieces(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, int pieces,
+                                const QuadColour& colour) {
+    if (pieces < 1 || count_ + pieces > capacity_) return false;
+    const HeldColour held(colour);
+    Vec3 toFrom, toTo, n, offset;
+    subtract(eye, from, toFrom);
+    subtract(eye, to, toTo);
+    normalise(cross(toFrom, toTo, n));
+    scale(n, &halfWidth, offset);
+    // (s, t) lies at from + t (to - from) + (1 - 2 s) offset, as in beamWithin.
+    const auto point = [&](double cs, double along) {
+        const double across = 1.0 - 2.0 * cs;
+        return Vec3{from.x + along * (to.x - from.x) + across * offset.x,
+                    from.y + along * (to.y - from.y) + across * offset.y,
+                    from.z + along * (to.z - from.z) + across * offset.z, 1};
+    };
+    // The fog coordinate GL would give a point of the whole quad: |eye z| at the whole
+    // quad's corners, interpolated along the edge of its side. That is what per-fragment
+    // fog shows even where a corner lies behind the eye, and |eye z| there is no depth.
+    float ends[2][2];  // [side][end]
+    for (int side = 0; side < 2; ++side)
+        for (int end = 0; end < 2; ++end) {
+            const Vec3 p = point(side, end);
+            float x, y, z;
+            toEye(p.x, p.y, p.z, &x, &y, &z);
+            ends[side][end] = std::fabs(z);
+        }
+    const bool fold = foldDensity_ > 0.0 && !modelSpace_;
+    const auto at = [&](int side, double along) {
+        const Vec3 p = point(side, along);
+        float rgba[4] = {held.rgba[0], held.rgba[1], held.rgba[2], held.rgba[3]};
+        if (fold) {
+            const float c = static_cast<float>(ends[side][0] + along * (ends[side][1] - ends[side][0]));
+            const float f = exp2FogFactor(foldDensity_, c);
+            for (int k = 0; k < 3; ++k) rgba[k] *= f;
+        }
+        if (modelSpace_) {
+            corner(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), static_cast<float>(side),
+                   static_cast<float>(along), rgba);
+            return;
+        }
+        float x, y, z;
+        toEye(p.x, p.y, p.z, &x, &y, &z);
+        corner(x, y, z, static_cast<float>(side), static_cast<float>(along), rgba);
+    };
+    for (int k = 0; k < pieces; ++k) {
+        const double t0 = static_cast<double>(k) / pieces, t1 = static_cast<double>(k + 1) / pieces;
+        at(0, t0);
+        at(1, t0);
+        at(1, t1);
+        at(0, t1);
+        ++count_;
+    }
+    return true;
+}
+
 void QuadBatch::draw() { drawQuads(true); }
 
 void QuadBatch::drawInCurrentColour() { drawQuads(false); }
@@ -430,10 +524,14 @@ void QuadBatch::drawQuads(bool ownColours) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords_.data());
-    glPushMatrix();
-    glLoadIdentity();
-    glDrawArrays(GL_QUADS, 0, written_);
-    glPopMatrix();
+    if (modelSpace_) {
+        glDrawArrays(GL_QUADS, 0, written_);
+    } else {
+        glPushMatrix();
+        glLoadIdentity();
+        glDrawArrays(GL_QUADS, 0, written_);
+        glPopMatrix();
+    }
     glPopClientAttrib();
     if (ownColours) {
         const float* last = &colours_[4 * (written_ - 1)];

@@ -44,6 +44,13 @@ void lookAt(const Vec3& eye, const Vec3& centre, const Vec3& up);
 // density. Fog is neither enabled nor disabled here.
 void blackFog(double density, double end);
 
+// The factor exponential-squared fog of this density gives at eye distance c (the fog
+// coordinate, |eye z|), evaluated as the renderer does: the density held in single
+// precision, 2^-(c density / sqrt(ln 2))^2 in single precision, clamped to [0, 1]. Its
+// 2^x is the C library's, the renderer's an approximation of it: the two differ in the
+// seventh digit, which moves a rare 8-bit level.
+float exp2FogFactor(double density, float eyeDistance);
+
 // Black exponential-squared fog turns a colour to 0 in 8 bits from some eye depth on
 // (the fog coordinate is |eye z|, taken at the vertices): work drawn wholly deeper is
 // black, so where it is added or darkens the picture it changes no pixel and need not
@@ -128,8 +135,22 @@ struct QuadOutline {
 class QuadBatch {
 public:
     void reserve(int quads);
-    // Reads the current model-view; the batch is empty.
+    // Reads the current model-view; the batch is empty and folds no fog.
     void begin();
+    // An empty batch of beams and quads kept in model space and drawn under the
+    // model-view current at draw(): the very vertices drawBeamQuad and a quad drawn one
+    // by one would send, so GL places them to the bit as it would those. The screen-
+    // facing adders need eye space and refuse (return false).
+    void beginInModelSpace();
+    // Until the next begin(), the screen-facing adders that take a colour (addFacing,
+    // addFacingTurned, addFacingWithin) multiply it by the factor black exponential-
+    // squared fog of this density gives at the quad's depth. A screen-facing quad has
+    // one depth at every corner, so drawn with fog off it shows what fog would make of
+    // it, within rounding, without fog's cost per fragment. Alpha is not fogged, as in
+    // GL. A density of 0 or less folds nothing. Beams in pieces take it at their
+    // corners (addBeamInPieces); other beams and quads are not folded. Eye-space
+    // batches only: a model-space batch folds nothing.
+    void foldBlackFog(double density);
     // A screen-facing quad of half sizes sx, sy centred on (x, y, z) (model space).
     bool addFacing(double x, double y, double z, double sx, double sy, const QuadColour& colour);
     bool addFacing(double x, double y, double z, double sx, double sy);
@@ -153,6 +174,13 @@ public:
     bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline,
                        const QuadColour& colour);
     bool addBeamWithin(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, const QuadOutline& outline);
+    // addBeam's quad cut across its length into `pieces` quads (1 or more) with the same
+    // coordinates at every point. Where the batch folds fog, each corner takes the factor
+    // at the fog coordinate GL would interpolate there from the whole quad's corners, and
+    // the colours are interpolated over each piece: not per-fragment fog, but closer to it
+    // the more pieces (and the more vertices) it takes. Takes `pieces` quads.
+    bool addBeamInPieces(const Vec3& eye, const Vec3& from, const Vec3& to, double halfWidth, int pieces,
+                         const QuadColour& colour);
     // Draws the quads under the current projection (model-view and client arrays as they
     // were afterwards). The current colour is the last quad's and the texture coordinate
     // (0, 1), as the quads drawn one by one leave them.
@@ -177,12 +205,18 @@ private:
     void drawQuads(bool ownColours);
     void corner(float x, float y, float z, float s, float t, const float* colour);
     void toEye(double x, double y, double z, float* ex, float* ey, float* ez) const;
-    // Model space to eye space under the matrix read at begin().
+    // A model-space corner: into eye space under the matrix read at begin(), or as it
+    // is in a model-space batch.
     void eyeCorner(const Vec3& p, float s, float t, const float* colour);
-    // The outline as a fan of quads, corner c at eye-space point at(c).
+    // The outline as a fan of quads, corner c at the point at(c).
     template <class At>
     bool addFan(const QuadOutline& outline, const float* colour, At at);
+    // The colour a quad or corner at eye depth z is given, into `folded`: the colour
+    // itself, or the colour the fog folded in makes of it.
+    const float* foldedColour(const float* colour, float z, float* folded) const;
     float m_[16] = {};
+    double foldDensity_ = 0.0;
+    bool modelSpace_ = false;
     std::vector<float> positions_, texCoords_, colours_;
     int count_ = 0;
     int capacity_ = 0;

@@ -10,6 +10,7 @@
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,6 +40,8 @@ void CreditsFinaleScene::load(AssetBank* bank) {
     bank->loadTexture("textures/grain2.jpg", kSecondGrainTexture);
     buildSurface();
     vertexHidden.assign(static_cast<std::size_t>(iso.vertexCount), 0);
+    glints.reserve(featureCount(kGlintStride));
+    streaks.reserve(std::max(featureCount(kUpStreakStride), kEyeStreakPieces * featureCount(kEyeStreakStride)));
     for (auto& track : ribbonPath.tracks) track.reserve(kRibbonKeys);
 }
 
@@ -138,7 +141,9 @@ void CreditsFinaleScene::drawSurface(AssetBank* bank) {
 // --- glints --------------------------------------------------------------------------------
 
 // A screen-facing glint on every 9th triangle; one in 25 flares brighter each frame.
-// A glint deep in the fog adds black: its draw is taken, its quad left out.
+// A glint deep in the fog adds black: its draw is taken, its quad left out. They are
+// added, one array in their order; each faces the screen, so the fog is one factor over
+// it, folded into its colour, and the array is drawn with fog off.
 void CreditsFinaleScene::drawGlints(AssetBank* bank) {
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
@@ -147,37 +152,47 @@ void CreditsFinaleScene::drawGlints(AssetBank* bank) {
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kGlintTexture));
     const int count = featureCount(kGlintStride);
     const FogBlackout fog(frame.fogDensity);
+    glints.begin();
+    glints.foldBlackFog(frame.fogDensity);
+    QuadColour colour{0.0, 0.0, 0.0};
     for (int i = 0; i < count; ++i) {
         const Vec3 p = triangleCorner(kGlintStride * i);
         const double b = glintBrightness(random01());
-        glColor3d(0.2 * b, 0.7 * b, 1.1 * b);
+        colour = QuadColour{0.2 * b, 0.7 * b, 1.1 * b};
         if (fog.hides(p)) continue;  // the quad faces the screen: one depth for its corners
-        glPushMatrix();
-        glTranslated(p.x, p.y, p.z);
-        drawFacingQuad(0.0, 1.35, 1.35);
-        glPopMatrix();
+        glints.addFacing(p.x, p.y, p.z, 1.35, 1.35, colour);
     }
+    glDisable(GL_FOG);
+    glints.draw();
+    glEnable(GL_FOG);
+    // The colour the last glint leaves, drawn or not.
+    if (count > 0) glColor3d(colour.r, colour.g, colour.b);
 }
 
 // --- streaks -------------------------------------------------------------------------------
 
 // Thin streaks rising from every 46th triangle, then wide ones from every 27th toward
 // the eye, brightening over the first seconds; those wholly deep in the fog are left out.
+// Each family is one colour, added: one array each, in their order. The thin ones keep
+// the fog per fragment. The wide ones cover millions of pixels a frame: cut in pieces
+// along them, they take the fog at the pieces' corners and are drawn with fog off.
 void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     const FrameValues& f = frame;
     const FogBlackout fog(f.fogDensity);
     const double t = f.t;
     const int rising = featureCount(kUpStreakStride);
     const double thin = 0.06;
+    if (rising > 0) glColor3d(0.01, 0.33, 0.58);
+    streaks.beginInModelSpace();
     for (int i = 0; i < rising; ++i) {
         const int n = kUpStreakStride * i;
         const Vec3 p = triangleCorner(n);
         const double kappa = 0.1 * n;
         const Vec3 to{p.x + 0.2 * std::sin(1.2 * t + kappa), p.y, p.z + 6.0, 1};
         const Vec3 from{p.x, p.y, p.z + 1.1 * std::sin(4.0 * t + kappa) - 2.0, 1};
-        glColor3d(0.01, 0.33, 0.58);
-        if (!fog.hidesBeam(from, to, thin)) drawBeamQuad(1, f.eye, from, to, &thin);
+        if (!fog.hidesBeam(from, to, thin)) streaks.addBeam(f.eye, from, to, thin);
     }
+    streaks.drawInCurrentColour();
 
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kEyeStreakTexture));
     const int towardEye = featureCount(kEyeStreakStride);
@@ -187,11 +202,18 @@ void CreditsFinaleScene::drawStreaks(AssetBank* bank) {
     const double wide = 0.17;
     const Vec3& E = f.eye;
     const Vec3 to{0.43 * E.x, 0.43 * E.y, 0.43 * E.z - 0.02, 1};
+    const QuadColour colour{0.15 * K, 0.25 * K, 0.45 * K};
+    streaks.begin();
+    streaks.foldBlackFog(f.fogDensity);
     for (int i = 0; i < towardEye; ++i) {
         const Vec3 p = triangleCorner(kEyeStreakStride * i);
         const Vec3 from{p.x - 0.1 * E.x, p.y - 0.1 * E.y, p.z - 0.1 * E.z, 1};
-        if (!fog.hidesBeam(from, to, wide)) drawBeamQuad(1, E, from, to, &wide);
+        if (!fog.hidesBeam(from, to, wide)) streaks.addBeamInPieces(E, from, to, wide, kEyeStreakPieces, colour);
     }
+    glDisable(GL_FOG);
+    streaks.draw();
+    glEnable(GL_FOG);
+    glColor3d(colour.r, colour.g, colour.b);  // the streaks' own, not the last folded one
 }
 
 // --- cards ---------------------------------------------------------------------------------
@@ -331,22 +353,29 @@ void CreditsFinaleScene::drawOverlays(AssetBank* bank) {
     loadPerspective(45.0, 1.0, 0.1, 120.0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 
+    // Both grain layers face the screen at the camera's distance: the fog is one factor
+    // over them, folded into their colour, and they are drawn with fog off.
+    GLfloat view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    const double fogged = exp2FogFactor(f.fogDensity, std::fabs(view[14]));
+    glDisable(GL_FOG);
     const double a = f.grainA;
-    glColor4d(1.0, 1.0, 1.0, a);
+    glColor4d(fogged, fogged, fogged, a);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kGrainTexture));
     drawFacingQuad(0.0, 0.04 * a + 0.4, 0.03 * a + 0.4);
 
     const double b = f.grainB;
-    glColor4d(1.0, 1.0, 1.0, b);
     if (b > 0.02) {
+        glColor4d(fogged, fogged, fogged, b);
         glBindTexture(GL_TEXTURE_2D, bank->textureName(kSecondGrainTexture));
         glPushMatrix();
-        glTranslated(0.1 - 0.02 * f.t, 0.0, 0.0);  // in the first layer's scaled frame
+        glTranslated(0.1 - 0.02 * f.t, 0.0, 0.0);  // in the first layer's scaled frame: the same depth
         drawFacingQuad(0.0, 0.4, 0.4);
         glPopMatrix();
     }
+    glEnable(GL_FOG);  // the film grain keeps it, as designed; it sets its own colour
     const double g = f.grainOpacity;
     drawFilmGrain(f.step, &g, bank);
     glPopMatrix();

@@ -40,10 +40,26 @@
 // - Work the black fog turns wholly black (surface triangles, glints, streaks, cards:
 //   every corner deeper than where 8-bit fog leaves 0) is not drawn: added or
 //   darkening, it changes no pixel. Its random draws are taken all the same.
+// - The glints go to GL as one vertex array in their order (all added), the rising
+//   streaks as another and the eye streaks as a third. A glint faces the screen, so
+//   the fog is one factor over it: folded into its colour, the glints are drawn with
+//   fog off (corners and factor worked out on the CPU move a few pixels by a level or
+//   two). The rising streaks keep their model-space corners and the fog per fragment.
+// - The eye streaks run from the surface to behind the eye, through the fog: each is
+//   cut in 16 pieces along its length that take, at their corners, the fog GL would
+//   interpolate there (from |eye z| at the whole streak's corners, behind the eye too),
+//   drawn with fog off. Not exact: up to 150k pixels of a frame move, by at most 11
+//   levels, and every frame stays well within the picture tolerance (a mean of 0.24
+//   at most, of 1). The fog at the whole streak's corners went far past it (up to 127
+//   levels), 4 pieces just past it.
+// - The two grain layers face the screen at the overlay camera's distance: the fog's
+//   factor there is folded into their colour and they are drawn with fog off; fog is
+//   on again for the film grain.
 // - Everything is made in load; a frame allocates nothing.
 #pragma once
 
 #include "scenes/scene.h"
+#include "toolkit/draw.h"
 #include "toolkit/iso.h"
 #include "toolkit/spline.h"
 #include "toolkit/vec3.h"
@@ -80,6 +96,7 @@ public:
     static constexpr int kGlintStride = 9;
     static constexpr int kUpStreakStride = 46;
     static constexpr int kEyeStreakStride = 27;
+    static constexpr int kEyeStreakPieces = 16;  // an eye streak's fog is interpolated over a sixteenth at a time
 
     // What a frame derives from its clock (render steps 1, 5, 6, 16, 17).
     struct FrameValues {
@@ -131,6 +148,9 @@ public:
     Vec3 unusedPoints[100];  // set to zero and never read
     SplinePath ribbonPath;
     std::vector<std::uint8_t> vertexHidden;  // per surface vertex, this frame: black with fog
+    // One vertex array per draw: the glints; the rising streaks, then the eye streaks.
+    QuadBatch glints;
+    QuadBatch streaks;
 
 private:
     void setUpView();

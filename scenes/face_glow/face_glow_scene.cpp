@@ -34,7 +34,7 @@ void FaceGlowScene::load(AssetBank* bank) {
     bank->loadTexture("textures/hline.jpg", kLineTexture);
     bank->loadTexture("textures/mask2.jpg", kSparkTexture);
     sprites.reserve(kTiles);
-    streaks.reserve(kSparksDrawn);
+    streaks.reserve(kSparksDrawn * kStreakPieces);
     layOut();
 }
 
@@ -176,14 +176,17 @@ void FaceGlowScene::drawFaceLayers(const Fades& fades, AssetBank* bank) {
 
 // 219 sparks with streaks on a ring that turns and sinks, in dense fog. Everything is
 // added, so the sprites go first as one array and the streaks after as another; those
-// the fog turns wholly black add nothing and are left out.
+// the fog turns wholly black add nothing and are left out. A sprite faces the screen,
+// so the fog is one factor over it: folded into its colour, the sprites are drawn with
+// fog off. A streak runs into the fog: in two pieces along it, it takes the fog at
+// their corners, also drawn with fog off (within the picture tolerance, not exact).
 void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     const double T = sceneTime;
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glFogi(GL_FOG_MODE, GL_EXP2);
     glFogfv(GL_FOG_COLOR, black);
-    glFogf(GL_FOG_DENSITY, 0.53f);
-    glEnable(GL_FOG);
+    glFogf(GL_FOG_DENSITY, 0.53f);  // left set for what follows; the ring folds it in and draws with fog off
+    glDisable(GL_FOG);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kSparkTexture));
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -195,14 +198,17 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     const double halfWidth = 0.28;
     const FogBlackout fog(0.53);
     sprites.begin();
+    sprites.foldBlackFog(0.53);
     streaks.begin();
+    streaks.foldBlackFog(0.53);
     double k = 0.0;
     for (int i = 0; i < kSparksDrawn; ++i) {
         Vec3 Q, A, D;
         moveSpark(i, step, E, &Q, &A, &D, &k);
         if (!fog.hides(Q))
             sprites.addFacingTurned(Q.x, Q.y, Q.z, 20.0 * i + 50.0 * T, 0.11, 0.11, {0.3 * b, 0.6 * b, b});
-        if (!fog.hidesBeam(A, D, halfWidth)) streaks.addBeam(E, A, D, halfWidth, {0.3 * k * b, 0.7 * k * b, k * b});
+        if (!fog.hidesBeam(A, D, halfWidth))
+            streaks.addBeamInPieces(E, A, D, halfWidth, kStreakPieces, {0.3 * k * b, 0.7 * k * b, k * b});
     }
     sprites.draw();
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kBlobTexture));
@@ -210,7 +216,6 @@ void FaceGlowScene::drawSparkRing(double step, AssetBank* bank) {
     // The colour and texture coordinate the last streak leaves, drawn or not.
     glColor3d(0.3 * k * b, 0.7 * k * b, k * b);
     glTexCoord2f(0.0f, 1.0f);
-    glDisable(GL_FOG);
 }
 
 // --- tint ----------------------------------------------------------------------------------

@@ -49,6 +49,14 @@
 //   fog turns wholly black are left out. The pattern's blobs and the dissolve's tiles
 //   (one factor for all, in their order) are one array each. Corners worked out on
 //   the CPU move a few pixels by one level.
+// - A spark sprite faces the screen, so the fog is one factor over it: the factor at
+//   its depth is folded into its colour and the sprites are drawn with fog off (a few
+//   pixels move by one level). A streak runs into the fog, some past the eye: cut in
+//   two along its length, it takes at the pieces' corners the fog GL would interpolate
+//   there, also with fog off. Not exact: many of its pixels move by a few levels (at
+//   most 21), every frame well within the picture tolerance (a mean of 0.36 at most,
+//   of 1); it saves the fog per fragment on half a million pixels a frame. The fog at
+//   the whole streak's four corners went past the tolerance.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -74,6 +82,7 @@ public:
     static constexpr int kSparksDrawn = 219;
     static constexpr int kTiles = 256;
     static constexpr int kPatternSize = 32;
+    static constexpr int kStreakPieces = 2;  // a streak's fog is interpolated over half of it at a time
     static constexpr int kFaceQuads = 12;  // face, pattern, copy, two halo, four glows, three lines
 
     struct Fades {

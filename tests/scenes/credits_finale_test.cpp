@@ -3,6 +3,7 @@
 // the glints, streaks, cards and dots go, and the ribbon paths.
 #include "scenes/credits_finale/credits_finale_scene.h"
 
+#include "toolkit/draw.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,11 @@ TEST(CreditsFinaleFrame, RampsAtTheirTimes) {
     // Fog thins from 0.2 x 3.23^2 and thickens again from t = 13.
     EXPECT_NEAR(sceneAt(0.0)->frame.fogDensity, 2.08658, 1e-9);
     EXPECT_NEAR(sceneAt(15.0)->frame.fogDensity, 0.742461657, 1e-9);
+    // The grain layers, 1.1 from the overlay camera, take that fog in their colour:
+    // e^-(1.1 d)^2 in single precision, nearly black at first, almost clear at t = 13.
+    const double grainFog[][2] = {{0.0, 0.00515330049}, {5.0, 0.977291971}, {13.0, 0.997141305}, {20.0, 0.521942847}};
+    for (const auto& c : grainFog)
+        EXPECT_NEAR(exp2FogFactor(sceneAt(c[0])->frame.fogDensity, 1.1f), c[1], 1e-6 * c[1]) << "t " << c[0];
     // The second grain layer stays whole until t = 4, then fades.
     EXPECT_EQ(sceneAt(4.0)->frame.grainB, 1.0);
     EXPECT_NEAR(sceneAt(6.0)->frame.grainB, 1.0 / 2.6, 1e-12);

@@ -7,12 +7,15 @@
 #include "../support/scene_gl_test.h"
 #include "assets/asset_bank.h"
 #include "scenes/film_grain.h"
+#include "toolkit/draw.h"
 #include "toolkit/offscreen.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -111,6 +114,53 @@ TEST_F(FaceGlow, TheDissolveEndsInBlackAndTheTintDrawsTheGrain) {
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
+// The spark sprites are drawn with fog off and the ring's fog folded into their colour:
+// on the spark texture, at depths from nearly clear to nearly black, that gives the
+// pixels GL's own fog gives the same sprite, within one level.
+TEST_F(FaceGlow, AFoldedFogSpriteShowsWhatTheFogShows) {
+    auto scene = loadedScene();
+    glViewport(0, 0, kWidth, kHeight);
+    loadPerspective(90.0, 1.0, 0.1, 60.0);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, bank.textureName(FaceGlowScene::kSparkTexture));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glFogi(GL_FOG_MODE, GL_EXP2);
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_DENSITY, 0.53f);
+    QuadBatch batch;
+    batch.reserve(1);
+    const auto sprite = [&](double depth, bool fog, bool fold) {
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (fog) glEnable(GL_FOG);
+        else glDisable(GL_FOG);
+        batch.begin();
+        if (fold) batch.foldBlackFog(0.53);
+        batch.addFacing(0.1, -0.05, -depth, 0.7 * depth, 0.7 * depth, {0.3, 0.6, 1.0});
+        batch.draw();
+        return windowPixels();
+    };
+    for (const double depth : {0.4, 1.0, 1.8, 2.6, 3.5}) {
+        const std::vector<unsigned char> fogged = sprite(depth, true, false);
+        const std::vector<unsigned char> folded = sprite(depth, false, true);
+        const std::vector<unsigned char> clear = sprite(depth, false, false);
+        int worst = 0;
+        for (std::size_t i = 0; i < fogged.size(); ++i) worst = std::max(worst, std::abs(fogged[i] - folded[i]));
+        EXPECT_LE(worst, 1) << "depth " << depth;
+        // The fog was on, and the sprite shows: it dims the sprite as e^-(0.53 depth)^2.
+        const int brightest = *std::max_element(clear.begin(), clear.end());
+        const int foggedBrightest = *std::max_element(fogged.begin(), fogged.end());
+        EXPECT_GT(brightest, 200) << "depth " << depth;
+        EXPECT_NEAR(foggedBrightest, brightest * std::exp(-0.53 * 0.53 * depth * depth), 1.5) << "depth " << depth;
+    }
+    glDisable(GL_FOG);
 }
 
 // What the header lists, before the tint (T 15.14), with it, and once the dissolve

@@ -2,6 +2,7 @@
 // the blobs' wrap, the spark ring and where the dissolve tiles go.
 #include "scenes/face_glow/face_glow_scene.h"
 
+#include "toolkit/draw.h"
 #include "toolkit/random.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,22 @@ TEST(FaceGlowMotion, BlobsWrapAndTheSparkRingTurns) {
     // D = 1.2Q - 0.0825 (E - 1.2Q) + (0, 0.4, 0); A = Q - 1.6 (D - Q).
     EXPECT_NEAR(D.y, 0.6 - 0.0825 * 0.4 + 0.4, 1e-12);
     EXPECT_NEAR(A.y, 0.5 - 1.6 * (D.y - 0.5), 1e-12);
+}
+
+// The spark sprites take the spark ring's fog (exponential-squared, density 0.53) in
+// their colour: the factor at each eye distance, worked out as e^-(0.53 c)^2 with 0.53
+// in single precision, down to where 8-bit fog leaves nothing (4.95).
+TEST(FaceGlowFog, TheFoldedFactorIsTheFogsAtEachDistance) {
+    const double cases[][2] = {
+        {0.0, 1.0},          {0.5, 0.932184062}, {1.0, 0.755103865},   {1.5, 0.53151443}, {2.0, 0.325107339},
+        {3.0, 0.0798105381}, {4.0, 0.0111713869}, {4.95, 0.00102531899}, {6.0, 4.05733582e-05},
+    };
+    for (const auto& c : cases) {
+        const double f = exp2FogFactor(0.53, static_cast<float>(c[0]));
+        EXPECT_NEAR(f, c[1], 1e-6 * c[1] + 1e-9) << "at " << c[0];
+        EXPECT_EQ(exp2FogFactor(0.53, static_cast<float>(-c[0])), f) << "the fog coordinate is a distance";
+    }
+    EXPECT_EQ(exp2FogFactor(0.0, 3.0f), 1.0f) << "no density, no fog";
 }
 
 TEST(FaceGlowDissolve, TilesFormASixteenBySixteenGridAroundTheCentre) {

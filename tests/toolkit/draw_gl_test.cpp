@@ -528,6 +528,130 @@ TEST_F(DrawGL, QuadBatchFeedsWhatTheQuadsOneByOneFeed) {
     EXPECT_FLOAT_EQ(texCoord[1], 1.0f);
 }
 
+// A batch kept in model space feeds GL the very vertices of the beams and quads drawn
+// one by one, so GL places them to the bit; it draws under the model-view as it stands
+// and takes no screen-facing quad, which needs eye space.
+TEST_F(DrawGL, QuadBatchInModelSpaceFeedsTheQuadsOneByOneToTheBit) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    glScalef(3.0f, 3.0f, 3.0f);
+    const Vec3 eye = v(0.2, 0.1, 2.5);
+    const Vec3 beams[][2] = {{v(-0.5, -0.5, 0), v(0.6, 0.4, -0.2)}, {v(0.1, -0.3, 0.2), v(-0.2, 0.35, 0.9)}};
+    const double w = 0.07;
+    const Vec3 corners[4] = {v(-0.3, -0.2, 0.1), v(0.25, -0.2, 0.0), v(0.3, 0.2, -0.1), v(-0.2, 0.25, 0.0)};
+    const float tex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glColor3d(0.2, 0.4, 0.8);
+    const std::vector<FedVertex> expected = feedback([&] {
+        for (const auto& b : beams) drawBeamQuad(1, eye, b[0], b[1], &w);
+        glBegin(GL_QUADS);
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2f(tex[k][0], tex[k][1]);
+            glVertex3f(static_cast<float>(corners[k].x), static_cast<float>(corners[k].y),
+                       static_cast<float>(corners[k].z));
+        }
+        glEnd();
+    });
+    QuadBatch batch;
+    batch.reserve(4);
+    const std::vector<FedVertex> fed = feedback([&] {
+        batch.beginInModelSpace();
+        for (const auto& b : beams) EXPECT_TRUE(batch.addBeam(eye, b[0], b[1], w));
+        EXPECT_TRUE(batch.addQuad(corners, tex));
+        EXPECT_FALSE(batch.addFacing(0, 0, 0, 1, 1)) << "screen-facing quads need eye space";
+        EXPECT_FALSE(batch.addFacingTurned(0, 0, 0, 10, 1, 1));
+        batch.drawInCurrentColour();
+    });
+    ASSERT_EQ(fed.size(), expected.size());
+    ASSERT_FALSE(fed.empty());
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        EXPECT_EQ(fed[i].x, expected[i].x) << i;
+        EXPECT_EQ(fed[i].y, expected[i].y) << i;
+        EXPECT_EQ(fed[i].z, expected[i].z) << i;
+        EXPECT_EQ(fed[i].s, expected[i].s) << i;
+        EXPECT_EQ(fed[i].t, expected[i].t) << i;
+        EXPECT_EQ(fed[i].b, expected[i].b) << i;
+    }
+    batch.begin();
+    EXPECT_TRUE(batch.addFacing(0, 0, 0, 1, 1)) << "begin() is eye space again";
+}
+
+// A beam in pieces lies on the whole beam: each piece's corners at the whole quad's
+// corners interpolated along it, with the same texture coordinates; with the fog folded
+// at the corners, each corner's colour is the colour times the fog at its own depth.
+TEST_F(DrawGL, QuadBatchBeamInPiecesLiesOnTheBeamWithTheFogAtEachCorner) {
+    glMatrixMode(GL_PROJECTION);
+    gluPerspective(70.0, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    gluLookAt(0.5, 0.3, 4, 0, 0, 0, 0, 1, 0);
+    const Vec3 eye = v(0.5, 0.3, 4), from = v(-0.6, -0.4, 1.5), to = v(0.5, 0.5, -2.0);
+    const double w = 0.1, density = 0.4;
+    QuadBatch batch;
+    batch.reserve(4);
+    const std::vector<FedVertex> whole = feedback([&] {
+        batch.begin();
+        EXPECT_TRUE(batch.addBeam(eye, from, to, w, {0.5, 0.5, 0.5}));
+        batch.draw();
+    });
+    std::vector<float> depth;  // |eye z| of each corner, in order
+    const std::vector<FedVertex> pieces = feedback([&] {
+        batch.begin();
+        batch.foldBlackFog(density);
+        EXPECT_FALSE(batch.addBeamInPieces(eye, from, to, w, 5, {0.5, 0.5, 0.5})) << "five do not fit in four";
+        EXPECT_TRUE(batch.addBeamInPieces(eye, from, to, w, 3, {0.5, 0.5, 0.5}));
+        batch.draw();
+    });
+    ASSERT_EQ(whole.size(), 6u);  // two triangles: corners 0 1 2, 0 2 3
+    ASSERT_EQ(pieces.size(), 18u);
+    // The whole quad's corner at texture coordinate (s, t), in whatever order GL fed them.
+    const auto wholeCorner = [&](float cs, float ct) {
+        for (const FedVertex& fed : whole)
+            if (fed.s == cs && fed.t == ct) return fed;
+        ADD_FAILURE() << "no corner at " << cs << ", " << ct;
+        return whole[0];
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int c = 0; c < 6; ++c) {
+            const FedVertex& fed = pieces[6 * k + c];
+            ASSERT_TRUE(fed.s == 0.0f || fed.s == 1.0f) << fed.s;
+            EXPECT_TRUE(std::fabs(fed.t - k / 3.0f) < 1e-6f || std::fabs(fed.t - (k + 1) / 3.0f) < 1e-6f)
+                << "piece " << k << " t " << fed.t;
+            // On the whole beam's edge of that side, in window space (a straight line
+            // stays straight, though not evenly spaced).
+            const FedVertex a = wholeCorner(fed.s, 0.0f), b = wholeCorner(fed.s, 1.0f);
+            const double cross = (fed.x - a.x) * (b.y - a.y) - (fed.y - a.y) * (b.x - a.x);
+            EXPECT_NEAR(cross / std::hypot(b.x - a.x, b.y - a.y), 0.0, 1e-2) << "piece " << k << " corner " << c;
+        }
+    }
+    // Each corner's colour is 0.5 e^-(0.4 c)^2 at its own eye distance c, which the
+    // window depth gives back (near 0.1, far 100).
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const double n = 0.1, f = 100.0, ndc = 2.0 * pieces[i].z - 1.0;
+        const double c = std::fabs(2.0 * f * n / ((f - n) * ndc - (f + n)));
+        EXPECT_NEAR(pieces[i].r, 0.5 * std::exp(-density * density * c * c), 1e-4) << i;
+    }
+    EXPECT_GT(pieces[0].r, pieces[14].r + 0.1) << "the far end lies deeper in the fog";
+
+    // A beam from 3 in front of the eye to 1 behind it: GL interpolates |eye z| from the
+    // ends, so halfway the fog is the fog at 2, not at the point's own depth of 1.
+    glLoadIdentity();
+    const Vec3 viewer = v(0, 0, 0), front = v(0.05, 0.0, -3.0), behind = v(0.05, 0.0, 1.0);
+    const std::vector<FedVertex> crossing = feedback([&] {
+        batch.begin();
+        batch.foldBlackFog(density);
+        EXPECT_TRUE(batch.addBeamInPieces(viewer, front, behind, w, 2, {0.5, 0.5, 0.5}));
+        batch.draw();
+    });
+    int halfway = 0;
+    for (const FedVertex& fed : crossing) {
+        if (std::fabs(fed.t - 0.5f) > 1e-6f) continue;
+        ++halfway;
+        EXPECT_NEAR(fed.r, 0.5 * std::exp(-density * density * 4.0), 1e-4);
+    }
+    EXPECT_GT(halfway, 0) << "the halfway corners are drawn";
+}
+
 // Quads of one colour drawn without a colour array take the current colour, which stays.
 TEST_F(DrawGL, QuadBatchInTheCurrentColourFeedsThatColour) {
     glMatrixMode(GL_PROJECTION);
