@@ -14,7 +14,8 @@
 // bands' sphere map), 300 "blob2bb.jpg" (loaded, not drawn), 301 "lumen1.jpg" (sprite
 // sheet), 102 "gradient12.jpg" (the glow feedback, 128x128 from the first frame), 500
 // "32ca.jpg" + alpha "blobalpha32.jpg" (wireframe), 700 "sunflare.jpg" (flares).
-// Mesh 100 "hedra1.3dc" (the polyhedron). Display lists: 150 from glGenLists.
+// Mesh 100 "hedra1.3dc" (the polyhedron). Display lists: 300 from glGenLists, the 150
+// bands and each band again with its triangles in reverse order.
 // Random draws: load 3 per emitted triangle of the 152 baked bands, then 3900 for the
 // floaters. A drawing frame: 3 per emitted triangle of its band, 94 in the tunnel's
 // light-model loop, 1 per polyhedron triangle in the wireframe layer (T 5-14.5), 3 in
@@ -57,6 +58,12 @@
 //   each (where the driver has five units and a multiply-add combiner): one rounding
 //   instead of five, within a level or two of the stacked quads, for a fifth of the
 //   blending.
+// - While the camera looks down z the tunnel is drawn nearest band first, each band's
+//   triangles reversed, with a less-or-equal depth test and the depth cleared to just
+//   below the far value: the same picture to the bit as the designed back-to-front
+//   order, for about a third less of the pass (hidden fragments are dropped before
+//   they are textured and fogged). Looking up z the designed order is already nearest
+//   first.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -140,6 +147,8 @@ public:
     // glow, each nearer its camera.
     static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
     int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
+    // The same band with its triangles in the opposite order, for drawing nearest first.
+    int reversedListFor(int k) const { return listFor(k) + kListCount; }
 
     // --- state ---
     double sceneTime = 0.0;
@@ -155,6 +164,7 @@ public:
     Vec3 floaterVel[kFloaterSlots];
     Vec3 floaterAxis[kFloaterSlots];
     unsigned int listBase = 0;
+    bool frontToBack = true;  // off: the bands always in the designed order (tests compare)
     BandTriangle band[kBandMax];
     int bandSize = 0;
     int bakedTriangles = 0;  // taken into the bands load baked
@@ -168,7 +178,8 @@ public:
     LayerStack compositeLayers;  // the composite's five layers
 
 private:
-    void emitBand();  // the band's triangles as GL triangles, into the list being compiled
+    // The band's triangles as GL triangles, into the list being compiled; reversed: last first.
+    void emitBand(bool reversed);
     void tunnelPass(AssetBank* bank);
     void drawOverlayLayer(AssetBank* bank);
     void drawFlares(AssetBank* bank);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -52,7 +54,10 @@ ContourTunnelScene* ContourTunnel::scene = nullptr;
 
 TEST_F(ContourTunnel, LoadBakesABandIntoEachOfItsOwnHundredAndFiftyLists) {
     ASSERT_NE(scene->listBase, 0u);
-    for (int k = 0; k < ContourTunnelScene::kListCount; ++k) EXPECT_TRUE(glIsList(scene->listBase + k)) << k;
+    for (int k = 0; k < ContourTunnelScene::kListCount; ++k) {
+        EXPECT_TRUE(glIsList(scene->listFor(k))) << k;
+        EXPECT_TRUE(glIsList(scene->reversedListFor(k))) << k << ", reversed";
+    }
     EXPECT_EQ(scene->stepCounter, 181) << "the last two bands baked are in lists 30 and 31";
     EXPECT_EQ(scene->sceneTime, 0.0);
     // The count of triangles baked comes from the polygoniser's table: it changes only
@@ -79,6 +84,39 @@ TEST_F(ContourTunnel, AFrameDrawsForItsBandTheTunnelsLightsTheLayerAndTheGrain) 
     for (const Case& c : cases) {
         const int draws = drawsOf(c.T);
         EXPECT_EQ(draws, 3 * scene->bandSize + 94 + c.layerDraws) << "T " << c.T;
+    }
+}
+
+// Drawn nearest band first (each band reversed, ties to the later fragment) the tunnel
+// is the picture of the designed back-to-front order, byte for byte, whichever way
+// the camera looks: two scenes loaded alike take the same frames, one of them held to
+// the designed order.
+TEST_F(ContourTunnel, TheTunnelNearestFirstIsTheTunnelOfTheDesignedOrder) {
+    seedRandom(9);
+    ContourTunnelScene designed;
+    designed.load(&bank);
+    designed.frontToBack = false;
+    seedRandom(9);
+    ContourTunnelScene nearest;
+    nearest.load(&bank);
+    const GLuint capture = bank.textureName(ContourTunnelScene::kTunnelCapture);
+    // Looking down z (the bands reversed) at the start, in the wireframe, at the
+    // floaters' turn and under the widening view; looking up z (designed) at the end.
+    for (double T : {0.5, 9.0, 16.5, 26.0, 29.5}) {
+        std::vector<unsigned char> pictures[2];
+        ContourTunnelScene* scenes[2] = {&designed, &nearest};
+        for (int i = 0; i < 2; ++i) {
+            scenes[i]->sceneTime = T - 0.05;
+            scenes[i]->stepBudget = 0.0;
+            seedRandom(4);
+            renderScene(*scenes[i], 0.05);
+            int width = 0;
+            pictures[i] = texturePixels(capture, GL_RGB, &width);
+            ASSERT_EQ(width, 512);
+        }
+        const std::size_t differ = std::inner_product(pictures[0].begin(), pictures[0].end(), pictures[1].begin(),
+                                                      std::size_t{0}, std::plus<>(), std::not_equal_to<>());
+        EXPECT_EQ(differ, 0u) << "bytes of the tunnel at T " << T;
     }
 }
 
