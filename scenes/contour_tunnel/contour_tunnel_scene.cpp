@@ -56,6 +56,7 @@ void ContourTunnelScene::load(AssetBank* bank) {
         trail[stepCounter % kListCount] = centreB;
         centreA = trail[(stepCounter + 4) % kListCount];
         bakedTriangles += selectBand(kLoadBand);
+        bandBoxes[slotFor(slot)] = boundBand();
         emitBand(false);
         glEndList();
         glNewList(reversedListFor(slot), GL_COMPILE);
@@ -156,6 +157,7 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
 
     glNewList(listFor(stepCounter), GL_COMPILE);
     selectBand(kRenderBand);
+    bandBoxes[slotFor(stepCounter)] = boundBand();
     emitBand(false);
     glEndList();
     glNewList(reversedListFor(stepCounter), GL_COMPILE);
@@ -177,6 +179,16 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDepthFunc(GL_LEQUAL);
     }
+    double projection[16], view[16], clip[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int i = 0; i < 4; ++i) sum += projection[4 * i + row] * view[4 * column + i];
+            clip[4 * column + row] = sum;
+        }
+    }
     const GLfloat modelAmbient[4] = {1.0f, 1.0f, 1.0f, 0.16f};
     for (int n = kTunnelFirst; n <= kTunnelLast; ++n) {
         const int k = nearestFirst ? kTunnelFirst + kTunnelLast - n : n;
@@ -185,8 +197,10 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
         glLightfv(GL_LIGHT0, GL_POSITION, bandLight);
         random01();  // spent on an ambient that is replaced at once
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+        const double along = 0.3 * (k - 75);
+        if (cullOutside && outsideView(clip, bandBoxes[slotFor(stepCounter - k)], along)) continue;
         glPushMatrix();
-        glTranslated(0.0, 0.0, 0.3 * (k - 75));
+        glTranslated(0.0, 0.0, along);
         glCallList(nearestFirst ? reversedListFor(stepCounter - k) : listFor(stepCounter - k));
         glPopMatrix();
     }

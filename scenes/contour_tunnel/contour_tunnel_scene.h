@@ -61,9 +61,12 @@
 // - While the camera looks down z the tunnel is drawn nearest band first, each band's
 //   triangles reversed, with a less-or-equal depth test and the depth cleared to just
 //   below the far value: the same picture to the bit as the designed back-to-front
-//   order, for about a third less of the pass (hidden fragments are dropped before
+//   order, for about 30 % less of the pass (hidden fragments are dropped before
 //   they are textured and fogged). Looking up z the designed order is already nearest
 //   first.
+// - A band whose box lies wholly outside the view (behind the camera, mostly) is not
+//   called: clipping would leave nothing of it. Its light and its random draw are
+//   still spent, so the state and the sequence are as designed.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -115,6 +118,12 @@ public:
         float vertices[3][3];  // already placed: (1.52x, 1.52y, 0.3z - 0.15)
         float normals[3][3];
     };
+    // The box around a band's placed vertices; empty when it has no triangle.
+    struct BandBox {
+        float low[3] = {0.0f, 0.0f, 0.0f};
+        float high[3] = {0.0f, 0.0f, 0.0f};
+        bool empty = true;
+    };
 
     enum class Layer { Flares, Tint, Wireframe, Floaters };
 
@@ -139,6 +148,12 @@ public:
     // Walks the grid's triangles from the last backwards and fills `band` (3 draws per
     // triangle taken); returns the count.
     int selectBand(const BandRules& rules);
+    BandBox boundBand() const;  // around the triangles selectBand took
+    // Whether the box, moved by dz along z, lies wholly past one side of the view of
+    // clip (projection times model-view, column-major): then none of its triangles can
+    // give a fragment. Kept on the safe side of rounding: a box that touches the view,
+    // or nearly, is inside.
+    static bool outsideView(const double clip[16], const BandBox& box, double dz);
     void layOutFloaters();
     // The tunnel's path and camera for this frame (render step 3).
     void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
@@ -146,7 +161,8 @@ public:
     // The composite's layers at master level m: the tunnel capture, then four copies of the
     // glow, each nearer its camera.
     static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
-    int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
+    static int slotFor(int k) { return ((k % kListCount) + kListCount) % kListCount; }
+    int listFor(int k) const { return static_cast<int>(listBase) + slotFor(k); }
     // The same band with its triangles in the opposite order, for drawing nearest first.
     int reversedListFor(int k) const { return listFor(k) + kListCount; }
 
@@ -164,8 +180,11 @@ public:
     Vec3 floaterVel[kFloaterSlots];
     Vec3 floaterAxis[kFloaterSlots];
     unsigned int listBase = 0;
-    bool frontToBack = true;  // off: the bands always in the designed order (tests compare)
+    // Off: every band called, in the designed order (tests compare the pictures).
+    bool frontToBack = true;
+    bool cullOutside = true;
     BandTriangle band[kBandMax];
+    BandBox bandBoxes[kListCount];  // around each list's band
     int bandSize = 0;
     int bakedTriangles = 0;  // taken into the bands load baked
     double frameStep = 0.0;

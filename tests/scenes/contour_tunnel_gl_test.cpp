@@ -87,15 +87,16 @@ TEST_F(ContourTunnel, AFrameDrawsForItsBandTheTunnelsLightsTheLayerAndTheGrain) 
     }
 }
 
-// Drawn nearest band first (each band reversed, ties to the later fragment) the tunnel
-// is the picture of the designed back-to-front order, byte for byte, whichever way
-// the camera looks: two scenes loaded alike take the same frames, one of them held to
-// the designed order.
+// Drawn nearest band first (each band reversed, ties to the later fragment) and without
+// the bands outside the view, the tunnel is the picture of every band in the designed
+// back-to-front order, byte for byte, whichever way the camera looks: two scenes
+// loaded alike take the same frames, one of them held to the designed drawing.
 TEST_F(ContourTunnel, TheTunnelNearestFirstIsTheTunnelOfTheDesignedOrder) {
     seedRandom(9);
     ContourTunnelScene designed;
     designed.load(&bank);
     designed.frontToBack = false;
+    designed.cullOutside = false;
     seedRandom(9);
     ContourTunnelScene nearest;
     nearest.load(&bank);
