@@ -203,6 +203,12 @@ ContourTunnelScene::Layer ContourTunnelScene::layerAt(double T, double* tint) {
     return Layer::Tint;
 }
 
+bool ContourTunnelScene::overlayIsWhite(double T) {
+    double y = 1.0;
+    // The tint's smallest channel, as the clear takes it, at 1 or more: every channel is.
+    return layerAt(T, &y) == Layer::Tint && static_cast<float>(y + 0.15) >= 1.0f;
+}
+
 // --- composite -----------------------------------------------------------------------------
 
 namespace {

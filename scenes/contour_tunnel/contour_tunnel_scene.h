@@ -67,6 +67,10 @@
 // - A band whose box lies wholly outside the view (behind the camera, mostly) is not
 //   called: clipping would leave nothing of it. Its light and its random draw are
 //   still spent, so the state and the sequence are as designed.
+// - Over a white overlay (the tint from T 4.7 to 5 and from 20 on) the composite's
+//   multiply by the overlay is not drawn, its state and matrix set all the same: a
+//   product with white leaves every pixel as it is, and it was a whole screen of
+//   fragments.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -158,6 +162,9 @@ public:
     // The tunnel's path and camera for this frame (render step 3).
     void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
     static Layer layerAt(double T, double* tint);
+    // Whether the overlay layer at T is a tint that clears to white: its capture is then
+    // white all over, and multiplying the window by it changes no pixel.
+    static bool overlayIsWhite(double T);
     // The composite's layers at master level m: the tunnel capture, then four copies of the
     // glow, each nearer its camera.
     static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
@@ -183,6 +190,7 @@ public:
     // Off: every band called, in the designed order (tests compare the pictures).
     bool frontToBack = true;
     bool cullOutside = true;
+    bool skipWhiteMultiply = true;
     BandTriangle band[kBandMax];
     BandBox bandBoxes[kListCount];  // around each list's band
     int bandSize = 0;

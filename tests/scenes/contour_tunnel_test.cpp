@@ -182,6 +182,19 @@ TEST(ContourLayers, HalfOpenWindows) {
     }
 }
 
+// White only where the tint's smallest channel, y + 0.15, reaches 1: the tint from
+// T 4.7 and the white clear from 20; the layers drawn over their clear never are.
+TEST(ContourLayers, TheOverlayIsWhiteOnlyUnderAFullTint) {
+    const struct {
+        double T;
+        bool white;
+    } cases[] = {
+        {1.0, false},  {3.5, false},  {4.69, false}, {4.7, true},   {4.99, true},
+        {5.0, false},  {14.5, false}, {19.99, false}, {20.0, true}, {300.0, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scene6::overlayIsWhite(c.T), c.white) << c.T;
+}
+
 // The composite: the tunnel, then four glow copies 1/8 nearer each, in the glow colour;
 // each shows as large as one over its distance, so in one pass the copies' coordinates
 // over the farthest one's quad are its own scaled by distance over two.
