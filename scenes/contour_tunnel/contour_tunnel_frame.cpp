@@ -109,6 +109,44 @@ int ContourTunnelScene::selectBand(const BandRules& rules) {
     return bandSize;
 }
 
+ContourTunnelScene::BandBox ContourTunnelScene::boundBand() const {
+    BandBox box;
+    for (int t = 0; t < bandSize; ++t) {
+        for (const float* v : band[t].vertices) {
+            for (int a = 0; a < 3; ++a) {
+                if (box.empty || v[a] < box.low[a]) box.low[a] = v[a];
+                if (box.empty || v[a] > box.high[a]) box.high[a] = v[a];
+            }
+            box.empty = false;
+        }
+    }
+    return box;
+}
+
+bool ContourTunnelScene::outsideView(const double clip[16], const BandBox& box, double dz) {
+    if (box.empty) return true;
+    // Each corner's clip coordinates; a side of the view (x = -w, x = w, ..., z = w) has
+    // every corner strictly beyond it, by more than rounding could move it.
+    double corners[8][4];
+    for (int c = 0; c < 8; ++c) {
+        const double p[3] = {(c & 1) ? box.high[0] : box.low[0], (c & 2) ? box.high[1] : box.low[1],
+                             ((c & 4) ? box.high[2] : box.low[2]) + dz};
+        for (int row = 0; row < 4; ++row)
+            corners[c][row] = clip[row] * p[0] + clip[4 + row] * p[1] + clip[8 + row] * p[2] + clip[12 + row];
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double side : {-1.0, 1.0}) {
+            bool allBeyond = true;
+            for (int c = 0; c < 8 && allBeyond; ++c) {
+                const double v = side * corners[c][axis], w = corners[c][3];
+                allBeyond = v - w > 1e-4 * (std::fabs(v) + std::fabs(w) + 1.0);
+            }
+            if (allBeyond) return true;
+        }
+    }
+    return false;
+}
+
 // --- floaters ------------------------------------------------------------------------------
 
 void ContourTunnelScene::layOutFloaters() {
@@ -163,6 +201,12 @@ ContourTunnelScene::Layer ContourTunnelScene::layerAt(double T, double* tint) {
     if (T < 14.5) return Layer::Wireframe;
     if (T < 20.0) return Layer::Floaters;
     return Layer::Tint;
+}
+
+bool ContourTunnelScene::overlayIsWhite(double T) {
+    double y = 1.0;
+    // The tint's smallest channel, as the clear takes it, at 1 or more: every channel is.
+    return layerAt(T, &y) == Layer::Tint && static_cast<float>(y + 0.15) >= 1.0f;
 }
 
 // --- composite -----------------------------------------------------------------------------

@@ -42,19 +42,26 @@ void ContourTunnelScene::load(AssetBank* bank) {
     for (Vec3& point : trail) point = Vec3{0.0, 0.0, 0.0, 1};
     bank->loadMesh(kPolyhedronMesh, "meshes/hedra1.3dc");
 
-    // The tunnel is complete from the first frame: 152 bands baked now.
-    listBase = glGenLists(kListCount);
+    // The tunnel is complete from the first frame: 152 bands baked now, each also into
+    // its reversed list.
+    listBase = glGenLists(2 * kListCount);
     stepCounter = 30;
     bakedTriangles = 0;
     for (int i = 0; i < kBakedBands; ++i) {
-        glNewList(listFor(stepCounter), GL_COMPILE);
+        const int slot = stepCounter;
+        glNewList(listFor(slot), GL_COMPILE);
         stepCounter += 1;
         glBindTexture(GL_TEXTURE_2D, bank->textureName(kBandTexture));
         evaluateField();
         trail[stepCounter % kListCount] = centreB;
         centreA = trail[(stepCounter + 4) % kListCount];
         bakedTriangles += selectBand(kLoadBand);
-        emitBand();
+        bandBoxes[slotFor(slot)] = boundBand();
+        emitBand(false);
+        glEndList();
+        glNewList(reversedListFor(slot), GL_COMPILE);
+        glBindTexture(GL_TEXTURE_2D, bank->textureName(kBandTexture));
+        emitBand(true);
         glEndList();
     }
     stepCounter -= 1;
@@ -64,10 +71,10 @@ void ContourTunnelScene::load(AssetBank* bank) {
     compositeLayers.prepare(kCompositeLayers, 1);
 }
 
-void ContourTunnelScene::emitBand() {
+void ContourTunnelScene::emitBand(bool reversed) {
     glBegin(GL_TRIANGLES);
-    for (int t = 0; t < bandSize; ++t) {
-        const BandTriangle& triangle = band[t];
+    for (int n = 0; n < bandSize; ++n) {
+        const BandTriangle& triangle = band[reversed ? bandSize - 1 - n : n];
         for (int k = 0; k < 3; ++k) {
             glNormal3fv(triangle.normals[k]);
             glVertex3fv(triangle.vertices[k]);
@@ -150,21 +157,54 @@ void ContourTunnelScene::tunnelPass(AssetBank* bank) {
 
     glNewList(listFor(stepCounter), GL_COMPILE);
     selectBand(kRenderBand);
-    emitBand();
+    bandBoxes[slotFor(stepCounter)] = boundBand();
+    emitBand(false);
+    glEndList();
+    glNewList(reversedListFor(stepCounter), GL_COMPILE);
+    emitBand(true);
     glEndList();
 
+    // The bands lie one behind the other along z, the older the lower. Looking down z the
+    // designed order (oldest first) is back to front: every hidden fragment is shaded and
+    // then covered. Drawn the other way round, nearest first, the depth test drops those
+    // before they are textured and fogged, and the picture stays the same to the bit: the
+    // whole sequence of triangles is reversed (each band's own too) and ties at one depth
+    // go to the later fragment (less-or-equal), which is the one the designed order drew
+    // first; the depth cleared to the value just below the far one keeps out, as before,
+    // fragments at the far plane itself.
+    const bool nearestFirst = frontToBack && centre.z < eye.z;
+    if (nearestFirst) {
+        glPushAttrib(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0 - 1.0 / 16777216.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_LEQUAL);
+    }
+    double projection[16], view[16], clip[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int i = 0; i < 4; ++i) sum += projection[4 * i + row] * view[4 * column + i];
+            clip[4 * column + row] = sum;
+        }
+    }
     const GLfloat modelAmbient[4] = {1.0f, 1.0f, 1.0f, 0.16f};
-    for (int k = kTunnelFirst; k <= kTunnelLast; ++k) {
+    for (int n = kTunnelFirst; n <= kTunnelLast; ++n) {
+        const int k = nearestFirst ? kTunnelFirst + kTunnelLast - n : n;
         const GLfloat bandLight[4] = {-1.2f, static_cast<GLfloat>(3.0 * std::sin(0.03 * k + T)),
                                       static_cast<GLfloat>(std::sin(12.0 * T)), 0.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, bandLight);
         random01();  // spent on an ambient that is replaced at once
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
+        const double along = 0.3 * (k - 75);
+        if (cullOutside && outsideView(clip, bandBoxes[slotFor(stepCounter - k)], along)) continue;
         glPushMatrix();
-        glTranslated(0.0, 0.0, 0.3 * (k - 75));
-        glCallList(listFor(stepCounter - k));
+        glTranslated(0.0, 0.0, along);
+        glCallList(nearestFirst ? reversedListFor(stepCounter - k) : listFor(stepCounter - k));
         glPopMatrix();
     }
+    if (nearestFirst) glPopAttrib();
 
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);

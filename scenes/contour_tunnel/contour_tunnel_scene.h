@@ -14,7 +14,8 @@
 // bands' sphere map), 300 "blob2bb.jpg" (loaded, not drawn), 301 "lumen1.jpg" (sprite
 // sheet), 102 "gradient12.jpg" (the glow feedback, 128x128 from the first frame), 500
 // "32ca.jpg" + alpha "blobalpha32.jpg" (wireframe), 700 "sunflare.jpg" (flares).
-// Mesh 100 "hedra1.3dc" (the polyhedron). Display lists: 150 from glGenLists.
+// Mesh 100 "hedra1.3dc" (the polyhedron). Display lists: 300 from glGenLists, the 150
+// bands and each band again with its triangles in reverse order.
 // Random draws: load 3 per emitted triangle of the 152 baked bands, then 3900 for the
 // floaters. A drawing frame: 3 per emitted triangle of its band, 94 in the tunnel's
 // light-model loop, 1 per polyhedron triangle in the wireframe layer (T 5-14.5), 3 in
@@ -57,6 +58,19 @@
 //   each (where the driver has five units and a multiply-add combiner): one rounding
 //   instead of five, within a level or two of the stacked quads, for a fifth of the
 //   blending.
+// - While the camera looks down z the tunnel is drawn nearest band first, each band's
+//   triangles reversed, with a less-or-equal depth test and the depth cleared to just
+//   below the far value: the same picture to the bit as the designed back-to-front
+//   order, for about 30 % less of the pass (hidden fragments are dropped before
+//   they are textured and fogged). Looking up z the designed order is already nearest
+//   first.
+// - A band whose box lies wholly outside the view (behind the camera, mostly) is not
+//   called: clipping would leave nothing of it. Its light and its random draw are
+//   still spent, so the state and the sequence are as designed.
+// - Over a white overlay (the tint from T 4.7 to 5 and from 20 on) the composite's
+//   multiply by the overlay is not drawn, its state and matrix set all the same: a
+//   product with white leaves every pixel as it is, and it was a whole screen of
+//   fragments.
 // - Everything lives in the object and is made in load; a frame allocates nothing.
 #pragma once
 
@@ -108,6 +122,12 @@ public:
         float vertices[3][3];  // already placed: (1.52x, 1.52y, 0.3z - 0.15)
         float normals[3][3];
     };
+    // The box around a band's placed vertices; empty when it has no triangle.
+    struct BandBox {
+        float low[3] = {0.0f, 0.0f, 0.0f};
+        float high[3] = {0.0f, 0.0f, 0.0f};
+        bool empty = true;
+    };
 
     enum class Layer { Flares, Tint, Wireframe, Floaters };
 
@@ -132,14 +152,26 @@ public:
     // Walks the grid's triangles from the last backwards and fills `band` (3 draws per
     // triangle taken); returns the count.
     int selectBand(const BandRules& rules);
+    BandBox boundBand() const;  // around the triangles selectBand took
+    // Whether the box, moved by dz along z, lies wholly past one side of the view of
+    // clip (projection times model-view, column-major): then none of its triangles can
+    // give a fragment. Kept on the safe side of rounding: a box that touches the view,
+    // or nearly, is inside.
+    static bool outsideView(const double clip[16], const BandBox& box, double dz);
     void layOutFloaters();
     // The tunnel's path and camera for this frame (render step 3).
     void pathAndCamera(double aux, Vec3* eye, Vec3* centre, Vec3* up);
     static Layer layerAt(double T, double* tint);
+    // Whether the overlay layer at T is a tint that clears to white: its capture is then
+    // white all over, and multiplying the window by it changes no pixel.
+    static bool overlayIsWhite(double T);
     // The composite's layers at master level m: the tunnel capture, then four copies of the
     // glow, each nearer its camera.
     static void describeLayers(unsigned int tunnel, unsigned int glow, double m, StackedLayer layers[kCompositeLayers]);
-    int listFor(int k) const { return static_cast<int>(listBase) + ((k % kListCount) + kListCount) % kListCount; }
+    static int slotFor(int k) { return ((k % kListCount) + kListCount) % kListCount; }
+    int listFor(int k) const { return static_cast<int>(listBase) + slotFor(k); }
+    // The same band with its triangles in the opposite order, for drawing nearest first.
+    int reversedListFor(int k) const { return listFor(k) + kListCount; }
 
     // --- state ---
     double sceneTime = 0.0;
@@ -155,7 +187,12 @@ public:
     Vec3 floaterVel[kFloaterSlots];
     Vec3 floaterAxis[kFloaterSlots];
     unsigned int listBase = 0;
+    // Off: every band called, in the designed order (tests compare the pictures).
+    bool frontToBack = true;
+    bool cullOutside = true;
+    bool skipWhiteMultiply = true;
     BandTriangle band[kBandMax];
+    BandBox bandBoxes[kListCount];  // around each list's band
     int bandSize = 0;
     int bakedTriangles = 0;  // taken into the bands load baked
     double frameStep = 0.0;
@@ -168,7 +205,8 @@ public:
     LayerStack compositeLayers;  // the composite's five layers
 
 private:
-    void emitBand();  // the band's triangles as GL triangles, into the list being compiled
+    // The band's triangles as GL triangles, into the list being compiled; reversed: last first.
+    void emitBand(bool reversed);
     void tunnelPass(AssetBank* bank);
     void drawOverlayLayer(AssetBank* bank);
     void drawFlares(AssetBank* bank);

@@ -251,7 +251,8 @@ void ContourTunnelScene::composite(AssetBank* bank, bool again) {
     glColor3d(1.0, 1.0, 1.0);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glBindTexture(GL_TEXTURE_2D, bank->textureName(kOverlayCapture));
-    drawFacingQuad(0.0, 1.0, 1.0);
+    if (skipWhiteMultiply && overlayIsWhite(T)) placeFacingQuad(0.0, 1.0, 1.0);
+    else drawFacingQuad(0.0, 1.0, 1.0);
     glColor3d(0.0, 0.1, 0.2);
     glBlendFunc(GL_ONE, GL_ONE);
     glTranslated(0.05, 0.0, 0.0);

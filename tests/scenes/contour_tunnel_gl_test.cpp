@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -52,7 +54,10 @@ ContourTunnelScene* ContourTunnel::scene = nullptr;
 
 TEST_F(ContourTunnel, LoadBakesABandIntoEachOfItsOwnHundredAndFiftyLists) {
     ASSERT_NE(scene->listBase, 0u);
-    for (int k = 0; k < ContourTunnelScene::kListCount; ++k) EXPECT_TRUE(glIsList(scene->listBase + k)) << k;
+    for (int k = 0; k < ContourTunnelScene::kListCount; ++k) {
+        EXPECT_TRUE(glIsList(scene->listFor(k))) << k;
+        EXPECT_TRUE(glIsList(scene->reversedListFor(k))) << k << ", reversed";
+    }
     EXPECT_EQ(scene->stepCounter, 181) << "the last two bands baked are in lists 30 and 31";
     EXPECT_EQ(scene->sceneTime, 0.0);
     // The count of triangles baked comes from the polygoniser's table: it changes only
@@ -88,6 +93,55 @@ std::vector<unsigned char> windowPixels() {
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
+
+// Drawn nearest band first (each band reversed, ties to the later fragment), without
+// the bands outside the view and without the multiply by a white overlay, the tunnel
+// and the window are the pictures of the designed drawing, byte for byte, whichever
+// way the camera looks: two scenes loaded alike take the same frames (from the same
+// glow feedback), one of them held to the designed drawing.
+TEST_F(ContourTunnel, TheTunnelNearestFirstIsTheTunnelOfTheDesignedOrder) {
+    seedRandom(9);
+    ContourTunnelScene designed;
+    designed.load(&bank);
+    designed.frontToBack = false;
+    designed.cullOutside = false;
+    designed.skipWhiteMultiply = false;
+    seedRandom(9);
+    ContourTunnelScene nearest;
+    nearest.load(&bank);
+    const GLuint capture = bank.textureName(ContourTunnelScene::kTunnelCapture);
+    const GLuint glow = bank.textureName(ContourTunnelScene::kGlowTexture);
+    const auto differ = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        return std::inner_product(a.begin(), a.end(), b.begin(), std::size_t{0}, std::plus<>(), std::not_equal_to<>());
+    };
+    // Looking down z (the bands reversed) at the start, under the full tint, in the
+    // wireframe, at the floaters' turn and under the widening view (the overlay white);
+    // looking up z (designed order, most bands left out) at the end.
+    for (double T : {0.5, 4.8, 9.0, 16.5, 26.0, 29.5}) {
+        int glowWidth = 0, glowHeight = 0;
+        const std::vector<unsigned char> glowBefore = texturePixels(glow, GL_RGB, &glowWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &glowHeight);
+        std::vector<unsigned char> tunnels[2], windows[2];
+        ContourTunnelScene* scenes[2] = {&designed, &nearest};
+        for (int i = 0; i < 2; ++i) {
+            glBindTexture(GL_TEXTURE_2D, glow);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, glowWidth, glowHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, glowBefore.data());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            scenes[i]->sceneTime = T - 0.05;
+            scenes[i]->stepBudget = 0.0;
+            seedRandom(4);
+            renderScene(*scenes[i], 0.05);
+            windows[i] = windowPixels();
+            int width = 0;
+            tunnels[i] = texturePixels(capture, GL_RGB, &width);
+            ASSERT_EQ(width, 512);
+        }
+        EXPECT_EQ(differ(tunnels[0], tunnels[1]), 0u) << "bytes of the tunnel at T " << T;
+        EXPECT_EQ(differ(windows[0], windows[1]), 0u) << "bytes of the window at T " << T;
+    }
+}
+
 
 // A frame without budget takes no step and draws nothing from the generator, yet shows
 // the last picture again: a shell that clears every frame (one scene alone) would

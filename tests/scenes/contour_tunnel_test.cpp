@@ -182,6 +182,19 @@ TEST(ContourLayers, HalfOpenWindows) {
     }
 }
 
+// White only where the tint's smallest channel, y + 0.15, reaches 1: the tint from
+// T 4.7 and the white clear from 20; the layers drawn over their clear never are.
+TEST(ContourLayers, TheOverlayIsWhiteOnlyUnderAFullTint) {
+    const struct {
+        double T;
+        bool white;
+    } cases[] = {
+        {1.0, false},  {3.5, false},  {4.69, false}, {4.7, true},   {4.99, true},
+        {5.0, false},  {14.5, false}, {19.99, false}, {20.0, true}, {300.0, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scene6::overlayIsWhite(c.T), c.white) << c.T;
+}
+
 // The composite: the tunnel, then four glow copies 1/8 nearer each, in the glow colour;
 // each shows as large as one over its distance, so in one pass the copies' coordinates
 // over the farthest one's quad are its own scaled by distance over two.
@@ -224,6 +237,60 @@ TEST(ContourLists, TheRingWrapsAtOneHundredAndFiftyWithinItsOwnLists) {
         ASSERT_GE(scene->listFor(k), 1);
         ASSERT_LE(scene->listFor(k), 150);
     }
+}
+
+
+// A 90-degree view of aspect 1 from the origin down -z, near 1 and far 10.
+TEST(ContourCulling, ABandIsLeftOutOnlyWhenWhollyPastOneSideOfTheView) {
+    const double clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -11.0 / 9.0, -1, 0, 0, -20.0 / 9.0, 0};
+    struct Case {
+        const char* what;
+        float low[3], high[3];
+        double dz;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"ahead", {-0.5f, -0.5f, -5.5f}, {0.5f, 0.5f, -4.5f}, 0.0, false},
+        {"behind the eye", {-0.5f, -0.5f, 1.0f}, {0.5f, 0.5f, 2.0f}, 0.0, true},
+        {"across the near plane", {-0.5f, -0.5f, -2.0f}, {0.5f, 0.5f, -0.5f}, 0.0, false},
+        {"around the eye", {-3.0f, -3.0f, -3.0f}, {3.0f, 3.0f, 3.0f}, 0.0, false},
+        {"past the far plane", {-0.5f, -0.5f, -20.0f}, {0.5f, 0.5f, -15.0f}, 0.0, true},
+        {"left of the view", {-10.0f, -0.5f, -5.0f}, {-8.0f, 0.5f, -4.0f}, 0.0, true},
+        {"above the view", {-0.5f, 8.0f, -5.0f}, {0.5f, 10.0f, -4.0f}, 0.0, true},
+        {"reaching into it from the left", {-10.0f, -0.5f, -5.0f}, {-3.0f, 0.5f, -4.0f}, 0.0, false},
+        {"touching its left side", {-10.0f, -0.5f, -5.0f}, {-4.0f, 0.5f, -4.0f}, 0.0, false},
+        {"behind, moved ahead by dz", {-0.5f, -0.5f, 1.0f}, {0.5f, 0.5f, 2.0f}, -6.0, false},
+        {"ahead, moved behind by dz", {-0.5f, -0.5f, -5.5f}, {0.5f, 0.5f, -4.5f}, 7.0, true},
+    };
+    for (const Case& c : cases) {
+        Scene6::BandBox box;
+        for (int a = 0; a < 3; ++a) {
+            box.low[a] = c.low[a];
+            box.high[a] = c.high[a];
+        }
+        box.empty = false;
+        EXPECT_EQ(Scene6::outsideView(clip, box, c.dz), c.outside) << c.what;
+    }
+    EXPECT_TRUE(Scene6::outsideView(clip, Scene6::BandBox(), 0.0)) << "a band without triangles";
+}
+
+TEST(ContourCulling, TheBoxHoldsEveryPlacedVertexOfTheBand) {
+    auto scene = std::make_unique<Scene6>();
+    EXPECT_TRUE(scene->boundBand().empty);
+    const float vertices[2][3][3] = {{{1, 2, 3}, {-1, 0, 0.5f}, {0, 5, 1}}, {{2, -3, 0.2f}, {0, 0, 0}, {1, 1, 1}}};
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) scene->band[t].vertices[k][a] = vertices[t][k][a];
+    scene->bandSize = 2;
+    const Scene6::BandBox box = scene->boundBand();
+    EXPECT_FALSE(box.empty);
+    const float low[3] = {-1, -3, 0}, high[3] = {2, 5, 3};
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(box.low[a], low[a]) << a;
+        EXPECT_EQ(box.high[a], high[a]) << a;
+    }
+    scene->bandSize = 1;
+    EXPECT_EQ(scene->boundBand().low[1], 0.0f) << "only the band's own triangles";
 }
 
 }  // namespace
