@@ -91,11 +91,22 @@ bool writePng(const char* path, int width, int height, const std::vector<unsigne
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Xvfb resets when its last client leaves (a show that has just ended); under
+// load a connection made just then has been refused: try again for a few seconds.
+Display* openDisplay() {
+    Display* display = XOpenDisplay(nullptr);
+    for (int tries = 0; !display && tries < 50; ++tries) {
+        sleepMs(100);
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "screen") {
-        Display* display = XOpenDisplay(nullptr);
+        Display* display = openDisplay();
         if (!display) return 2;
         std::printf("%dx%d\n", DisplayWidth(display, DefaultScreen(display)),
                     DisplayHeight(display, DefaultScreen(display)));
@@ -105,7 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: xdriver find TEXT SECONDS | key ID KEYSYM | close ID | gone ID SECONDS | shot ID FILE.png | screen\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (!display) {
         std::fprintf(stderr, "xdriver: no X display\n");
         return 2;
