@@ -13,6 +13,7 @@
 #include "platform/answers.h"
 #include "platform/fixed_function/fixed_function.h"
 #include "platform/framebuffer.h"
+#include "platform/layer_offscreen.h"
 #include "platform/gl.h"
 #include "platform/process.h"
 #include "platform/program_name.h"
@@ -562,33 +563,8 @@ bool makeCurrent(DeviceHandle device, ContextHandle target) {
     return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(device), static_cast<SDL_GLContext>(target)) == 0;
 }
 
-namespace {
-
-// The offscreen target as a context of the layer with its own framebuffer.
-bool createLayerOffscreen(int width, int height, OffscreenSurface* out) {
-    fixedfn::Context* shareWith = fixedfn::currentContext();
-    SDL_Window* device = SDL_GL_GetCurrentWindow();
-    if (!device || !shareWith) return false;
-    offscreenLayer = fixedfn::createContext();
-    fixedfn::makeCurrent(offscreenLayer);
-    unsigned framebufferId = 0;
-    const bool complete = framebuffer::createOffscreen(width, height, &framebufferId);
-    fixedfn::makeCurrent(shareWith);
-    if (!complete) {
-        fixedfn::destroyContext(offscreenLayer);
-        offscreenLayer = nullptr;
-        return false;
-    }
-    out->device = device;
-    out->context = offscreenLayer;
-    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebufferId));
-    return true;
-}
-
-}  // namespace
-
 bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
-    if (gles) return createLayerOffscreen(width, height, out);
+    if (gles) return createLayerOffscreen(SDL_GL_GetCurrentWindow(), width, height, &offscreenLayer, out);
     SDL_Window* device = SDL_GL_GetCurrentWindow();
     SDL_GLContext shareWith = SDL_GL_GetCurrentContext();
     if (!device || !shareWith) return false;

@@ -31,6 +31,7 @@
 #include "platform/answers.h"
 #include "platform/fixed_function/fixed_function.h"
 #include "platform/framebuffer.h"
+#include "platform/layer_offscreen.h"
 #include "platform/gl.h"
 #include "platform/web/page.h"
 
@@ -356,22 +357,7 @@ bool makeCurrent(DeviceHandle, ContextHandle target) {
 }
 
 bool createOffscreenSurface(int width, int height, OffscreenSurface* out) {
-    fixedfn::Context* shareWith = fixedfn::currentContext();
-    if (!webgl || !shareWith) return false;
-    offscreenLayer = fixedfn::createContext();
-    fixedfn::makeCurrent(offscreenLayer);
-    unsigned framebufferId = 0;
-    const bool complete = framebuffer::createOffscreen(width, height, &framebufferId);
-    fixedfn::makeCurrent(shareWith);
-    if (!complete) {
-        fixedfn::destroyContext(offscreenLayer);
-        offscreenLayer = nullptr;
-        return false;
-    }
-    out->device = &webgl;
-    out->context = offscreenLayer;
-    out->surface = reinterpret_cast<void*>(static_cast<std::uintptr_t>(framebufferId));
-    return true;
+    return webgl && createLayerOffscreen(&webgl, width, height, &offscreenLayer, out);
 }
 
 ContextHandle windowContext() { return windowLayer; }
